@@ -1,0 +1,28 @@
+# suite_sources(out dir): the .cpp files of a folder that are not tests.
+function(suite_sources out)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER all EXCLUDE REGEX "_test\\.cpp$|/main\\.cpp$")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+# suite_tests(out): the *_test.cpp files of a folder.
+function(suite_tests out)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+# suite_library(name LIBS deps...): a library of the folder's sources (an interface
+# library while the folder has none yet), plus its tests as name_test.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  suite_sources(sources)
+  if(sources)
+    add_library(${name} ${sources})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  suite_tests(tests)
+  if(tests)
+    suite_test(${name}_test ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,65 @@
+#pragma once
+
+// Binary file access with DOS error numbers. Every operation clears the error state on
+// entry, records the first failure as a number, and gives a neutral result (handle -1,
+// length -1, buffer unchanged). Nothing here ends the program, prints or asks.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fileio {
+
+using FileHandle = int16_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// How a file is opened: read and write (the DOS access mode 2 the converters were
+// written for), or read only, for a source that is never written.
+enum class Access { kReadWrite, kRead };
+
+FileHandle FileOpen(std::string_view name, Access access = Access::kReadWrite);
+// Creates the file with length 0 (truncating an existing one) and closes it again.
+void FileCreate(std::string_view name);
+// Reads up to buffer.size() bytes; a short read keeps the rest of the buffer and gives 62.
+void FileRead(FileHandle handle, std::span<uint8_t> buffer);
+void FileWrite(FileHandle handle, std::span<const uint8_t> buffer);
+// The file's length; the position is kept. -1 on failure.
+int32_t FileLength(FileHandle handle);
+void FileClose(FileHandle handle);
+// The next read or write starts at `offset` from the start of the file.
+void FileSeek(FileHandle handle, int32_t offset);
+// Removes a file (not a directory).
+void FileDelete(std::string_view name);
+
+int FileError();
+int FileFailed();  // -1 when FileError() is not 0, else 0
+void FileSetError(int number);
+
+// Error numbers the callers name.
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kPathNotFound = 76;
+inline constexpr int kAccessDenied = 75;
+inline constexpr int kBadHandle = 52;
+inline constexpr int kBadName = 64;
+inline constexpr int kShortRead = 62;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kEmptyBuffer = 83;
+inline constexpr int kCreateReadOnly = 87;
+
+// A name as the programs' file system matched it: each component compared without
+// regard to case against the existing entries, an exact match first. Components that
+// match nothing are kept as given, so a new file takes the name the program gives it.
+std::string ResolveName(std::string_view name);
+
+// What a name is, after following links: only regular files count as files.
+enum class NameKind { kNone, kFile, kDirectory, kOther };
+NameKind KindOfName(std::string_view name);
+
+// True when both names reach the same file (device and inode), in any spelling.
+bool SameFile(std::string_view a, std::string_view b);
+
+// Short text for an error number, for messages ("File not found").
+std::string_view ErrorText(int number);
+
+}  // namespace fileio

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/headless/fake_clock.h"
+#include "pc/headless/recording_console.h"
+#include "pc/headless/scripted_keyboard.h"
+#include "pc/machine.h"
+#include "pc/ports.h"
+#include "pc/text_screen.h"
+
+namespace pc::headless {
+
+// A whole machine in memory, for tests: fake clock, scripted keys, a text screen the
+// test reads, a recording console, and the ports with the timer and speaker gate.
+class HeadlessMachine {
+ public:
+  HeadlessMachine();
+  ~HeadlessMachine();
+
+  Machine& machine() { return machine_; }
+
+  FakeClock clock;
+  Ports ports;
+  ScriptedKeyboard keyboard;
+  TextScreen text;
+  RecordingConsole console;
+
+  // Text of a screen row, columns [first, first + count).
+  std::string Row(int row, int first = 0, int count = TextScreen::kColumns) const;
+
+ private:
+  struct Devices;
+  std::unique_ptr<Devices> devices_;
+  Machine machine_;
+};
+
+}  // namespace pc::headless

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+
+namespace pc::headless {
+
+// Keeps what a program printed and the messages it gave, for tests to read.
+class RecordingConsole final : public Console {
+ public:
+  void Print(std::string_view text) override { printed += text; }
+  void Message(std::string_view text) override { messages.emplace_back(text); }
+
+  std::string printed;
+  std::vector<std::string> messages;
+};
+
+}  // namespace pc::headless

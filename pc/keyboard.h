@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace pc {
+
+// A BIOS key: a character code, or code 0 and the scan code of an extended key.
+struct Key {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+
+  bool extended() const { return code == 0; }
+  bool operator==(const Key&) const = default;
+
+  static constexpr Key Char(uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(uint8_t scan_code) { return Key{0, scan_code}; }
+};
+
+namespace keys {
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEsc = 27;
+inline constexpr uint8_t kBell = 7;
+
+// Scan codes of the extended keys.
+inline constexpr uint8_t kShiftTab = 15;
+inline constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr uint8_t kShiftF1 = 84;  // Shift+F1..Shift+F10 are 84..93
+inline constexpr uint8_t kHome = 71;
+inline constexpr uint8_t kUp = 72;
+inline constexpr uint8_t kPgUp = 73;
+inline constexpr uint8_t kLeft = 75;
+inline constexpr uint8_t kRight = 77;
+inline constexpr uint8_t kEnd = 79;
+inline constexpr uint8_t kDown = 80;
+inline constexpr uint8_t kPgDn = 81;
+inline constexpr uint8_t kInsert = 82;
+inline constexpr uint8_t kDelete = 83;
+}  // namespace keys
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // Takes a waiting key, if there is one; never waits. Called once per byte of a
+  // conversion, so an implementation keeps the case with nothing waiting cheap.
+  virtual std::optional<Key> Poll() = 0;
+
+  // Waits for the next key. Empty when no key can come any more: the end of piped
+  // input, or the window closed; the program then leaves by its own way out.
+  virtual std::optional<Key> Wait() = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/text_screen.h"
+
+namespace pc {
+
+class GraphicsScreen;
+class Mouse;
+
+// The machine a program runs on: the parts it reaches, built by main() for the real
+// host or by a test from headless parts. The machine owns none of them.
+struct Machine {
+  Clock& clock;
+  Ports& ports;
+  Keyboard& keyboard;
+  TextScreen& text;
+  Console& console;
+  GraphicsScreen* graphics = nullptr;  // the viewers' screen; null where there is none
+  Mouse* mouse = nullptr;
+  // Standard input is not a terminal: keys come from it, nothing is drawn or heard.
+  bool pipe_mode = false;
+};
+
+}  // namespace pc

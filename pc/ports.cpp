@@ -1,0 +1,62 @@
+#include "pc/ports.h"
+
+#include <utility>
+
+namespace pc {
+
+Ports::Registration::Registration(Registration&& other) noexcept
+    : ports_(std::exchange(other.ports_, nullptr)), id_(std::exchange(other.id_, -1)) {}
+
+Ports::Registration& Ports::Registration::operator=(Registration&& other) noexcept {
+  if (this != &other) {
+    if (ports_ != nullptr) ports_->Unregister(id_);
+    ports_ = std::exchange(other.ports_, nullptr);
+    id_ = std::exchange(other.id_, -1);
+  }
+  return *this;
+}
+
+Ports::Registration::~Registration() {
+  if (ports_ != nullptr) ports_->Unregister(id_);
+}
+
+Ports::Ports() : owner_(65536, -1) {}
+
+Ports::Registration Ports::Register(uint16_t first, uint16_t count, ReadHandler read,
+                                    WriteHandler write) {
+  const int id = static_cast<int>(devices_.size());
+  devices_.push_back(std::make_unique<Device>(Device{first, count, std::move(read), std::move(write)}));
+  for (uint32_t port = first; port < uint32_t{first} + count && port < 65536; ++port) {
+    owner_[port] = static_cast<int16_t>(id);
+  }
+  return Registration(this, id);
+}
+
+void Ports::Unregister(int id) {
+  for (auto& owner : owner_) {
+    if (owner == id) owner = -1;
+  }
+  devices_[id].reset();
+}
+
+uint8_t Ports::In(uint16_t port) {
+  const int id = owner_[port];
+  const uint8_t value = (id >= 0 && devices_[id]->read) ? devices_[id]->read(port) : 0xFF;
+  if (logging_) log_.push_back({false, port, value});
+  return value;
+}
+
+void Ports::Out(uint16_t port, uint8_t value) {
+  if (logging_) log_.push_back({true, port, value});
+  const int id = owner_[port];
+  if (id >= 0 && devices_[id]->write) devices_[id]->write(port, value);
+}
+
+void Ports::StartLog() {
+  logging_ = true;
+  log_.clear();
+}
+
+std::vector<Ports::Access> Ports::TakeLog() { return std::exchange(log_, {}); }
+
+}  // namespace pc

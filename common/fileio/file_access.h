@@ -11,6 +11,8 @@
 
 namespace fileio {
 
+// A file handle as DOS numbered them: 0 to 4 are the standard handles, so the files
+// opened here always get 5 or above.
 using FileHandle = int16_t;
 inline constexpr FileHandle kNoFile = -1;
 
@@ -18,18 +20,21 @@ inline constexpr FileHandle kNoFile = -1;
 // written for), or read only, for a source that is never written.
 enum class Access { kReadWrite, kRead };
 
+// Opens an existing file; a directory, or a read-only file for kReadWrite, gives 75.
 FileHandle FileOpen(std::string_view name, Access access = Access::kReadWrite);
-// Creates the file with length 0 (truncating an existing one) and closes it again.
+// Creates the file with length 0 (truncating an existing one) and closes it again; an
+// existing read-only file is left as it is (87).
 void FileCreate(std::string_view name);
 // Reads up to buffer.size() bytes; a short read keeps the rest of the buffer and gives 62.
 void FileRead(FileHandle handle, std::span<uint8_t> buffer);
 void FileWrite(FileHandle handle, std::span<const uint8_t> buffer);
 // The file's length; the position is kept. -1 on failure.
 int32_t FileLength(FileHandle handle);
+// Handles 0 to 4 are refused (52).
 void FileClose(FileHandle handle);
-// The next read or write starts at `offset` from the start of the file.
+// The next read or write starts at `offset` from the start of the file; handle 0 gives 52.
 void FileSeek(FileHandle handle, int32_t offset);
-// Removes a file (not a directory).
+// Removes a file; a directory or a read-only file is kept (75), as DOS kept them.
 void FileDelete(std::string_view name);
 
 int FileError();
@@ -46,6 +51,14 @@ inline constexpr int kShortRead = 62;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kEmptyBuffer = 83;
 inline constexpr int kCreateReadOnly = 87;
+inline constexpr int kDirectoryFull = 67;
+inline constexpr int kTooManyFiles = 78;
+inline constexpr int kDeviceError = 57;
+inline constexpr int kWriteProtected = 70;
+inline constexpr int kDriveNotReady = 71;
+inline constexpr int kLockViolation = 85;
+inline constexpr int kSharingViolation = 86;
+inline constexpr int kOtherError = 127;
 
 // A name as the programs' file system matched it: each component compared without
 // regard to case against the existing entries, an exact match first. Components that

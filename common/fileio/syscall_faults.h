@@ -1,0 +1,79 @@
+#pragma once
+
+// Fault injection for the file layer's system calls: while a SyscallFaults is
+// installed, every call is counted by kind and the planned ones fail with a chosen
+// errno or transfer fewer bytes. Without one installed, a call costs one pointer test.
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace fileio {
+
+enum class Syscall {
+  kOpen,
+  kRead,
+  kWrite,
+  kLseek,
+  kClose,
+  kUnlink,
+  kStat,       // stat, lstat and fstat
+  kFcntl,      // moving a new descriptor above the standard handles
+  kDirectory,  // opening a directory to list it
+};
+inline constexpr int kSyscallKinds = 9;
+
+class SyscallFaults {
+ public:
+  // What the next call of a kind is to do: fail with `error` when it is not 0, else
+  // transfer at most `limit` bytes.
+  struct Verdict {
+    int error = 0;
+    size_t limit = static_cast<size_t>(-1);
+  };
+
+  // The nth call of `call` from now on (1 is the next one) fails with `error`.
+  void FailNth(Syscall call, int nth, int error);
+  // The nth read or write from now on transfers at most `bytes` bytes.
+  void ShortenNth(Syscall call, int nth, size_t bytes);
+
+  int Count(Syscall call) const { return counts_[static_cast<int>(call)]; }
+  int TotalCount() const;
+  // Calls made after the latest injected failure (-1 before any): 0 shows that the
+  // failing call was the operation's last.
+  int CallsSinceFailure() const { return calls_since_failure_; }
+
+  // Counts a call of `call` and gives its verdict; the layer asks before every call.
+  Verdict Next(Syscall call);
+
+ private:
+  struct Plan {
+    Syscall call;
+    int nth;
+    Verdict verdict;
+  };
+  std::array<int, kSyscallKinds> counts_{};
+  std::vector<Plan> plans_;
+  int calls_since_failure_ = -1;
+};
+
+namespace internal {
+// The installed plan, or null; only ScopedSyscallFaults sets it.
+inline SyscallFaults* active_syscall_faults = nullptr;
+}  // namespace internal
+
+// Installs a plan for its own lifetime (for a test) and puts the previous one back.
+class ScopedSyscallFaults {
+ public:
+  explicit ScopedSyscallFaults(SyscallFaults& faults) : previous_(internal::active_syscall_faults) {
+    internal::active_syscall_faults = &faults;
+  }
+  ~ScopedSyscallFaults() { internal::active_syscall_faults = previous_; }
+  ScopedSyscallFaults(const ScopedSyscallFaults&) = delete;
+  ScopedSyscallFaults& operator=(const ScopedSyscallFaults&) = delete;
+
+ private:
+  SyscallFaults* previous_;
+};
+
+}  // namespace fileio

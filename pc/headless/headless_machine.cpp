@@ -2,13 +2,19 @@
 
 namespace pc::headless {
 
-// The devices behind the ports; the timer issue adds the PIT and port 61h here.
-struct HeadlessMachine::Devices {};
+// The devices behind the ports.
+struct HeadlessMachine::Devices {
+  explicit Devices(HeadlessMachine& machine)
+      : board(machine.ports, machine.clock, machine.speaker) {}
+  virt::Board board;
+};
 
 HeadlessMachine::HeadlessMachine()
-    : devices_(std::make_unique<Devices>()), machine_{clock, ports, keyboard, text, console} {}
+    : devices_(std::make_unique<Devices>(*this)), machine_{clock, ports, keyboard, text, console} {}
 
 HeadlessMachine::~HeadlessMachine() = default;
+
+virt::Board& HeadlessMachine::board() { return devices_->board; }
 
 std::string HeadlessMachine::Row(int row, int first, int count) const {
   std::string out;

@@ -6,15 +6,18 @@
 
 #include "pc/headless/fake_clock.h"
 #include "pc/headless/recording_console.h"
+#include "pc/headless/recording_speaker.h"
 #include "pc/headless/scripted_keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/text_screen.h"
+#include "pc/virtual/board.h"
 
 namespace pc::headless {
 
 // A whole machine in memory, for tests: fake clock, scripted keys, a text screen the
-// test reads, a recording console, and the ports with the timer and speaker gate.
+// test reads, a recording console, and the ports with the timer and speaker gate, whose
+// tones a recording speaker keeps.
 class HeadlessMachine {
  public:
   HeadlessMachine();
@@ -27,6 +30,10 @@ class HeadlessMachine {
   ScriptedKeyboard keyboard;
   TextScreen text;
   RecordingConsole console;
+  RecordingSpeaker speaker{clock};
+
+  // The PIT and port 61h behind `ports`.
+  virt::Board& board();
 
   // Text of a screen row, columns [first, first + count).
   std::string Row(int row, int first = 0, int count = TextScreen::kColumns) const;

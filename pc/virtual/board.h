@@ -5,6 +5,7 @@
 #include "pc/clock.h"
 #include "pc/ports.h"
 #include "pc/speaker.h"
+#include "pc/virtual/pit.h"
 
 namespace pc::virt {
 
@@ -17,6 +18,9 @@ class Board {
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
+
+  // The timer itself, for tests that look at a channel's OUT pin.
+  Pit& pit();
 
  private:
   struct Devices;

@@ -39,8 +39,8 @@ TEST(RateFromTimeConstantTest, RoundsHalfToEvenAndShowsTheTrueRateAbove225) {
   const struct {
     int time_constant;
     int32_t rate;
-  } cases[] = {{128, 7812}, {131, 8000}, {0, 3906}, {212, 22727}, {225, 32258},
-               {226, 33333}, {255, 1000000}};
+  } cases[] = {{128, 7812},  {131, 8000},  {0, 3906},     {212, 22727},
+               {225, 32258}, {226, 33333}, {255, 1000000}};
   for (const auto& c : cases) {
     EXPECT_EQ(RateFromTimeConstant(c.time_constant), c.rate) << c.time_constant;
   }
@@ -87,7 +87,8 @@ TEST_F(VocFileTest, PatchBlockLengthNeverWritesAWrappedLength) {
   const std::string fits = Write("FITS.VOC", std::vector<uint8_t>(32, 0x55));
   fs::resize_file(fits, kMaxFileLength);
   ASSERT_EQ(PatchBlockLength(fits), 0);
-  EXPECT_EQ(std::vector<uint8_t>(Read(fits).begin() + 27, Read(fits).begin() + 30),
+  const std::vector<uint8_t> patched = Read(fits);
+  EXPECT_EQ(std::vector<uint8_t>(patched.begin() + 27, patched.begin() + 30),
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
 
   const std::string too_long = Write("LONG.VOC", std::vector<uint8_t>(32, 0x55));
@@ -116,9 +117,13 @@ TEST(RecognizeTest, TellsTheThreeKindsByTheirFirstFiveBytes) {
     int offset;
     std::string_view heading;
   } cases[] = {
-      {{'C', 'r', 'e', 'a', 't', 'i', 'v', 'e'}, SoundKind::kSoundBlaster, 32,
+      {{'C', 'r', 'e', 'a', 't', 'i', 'v', 'e'},
+       SoundKind::kSoundBlaster,
+       32,
        "Graphing Sound Blaster File:"},
-      {{'C', 'r', 'e', 'a', 't', 'X'}, SoundKind::kSoundBlaster, 32,
+      {{'C', 'r', 'e', 'a', 't', 'X'},
+       SoundKind::kSoundBlaster,
+       32,
        "Graphing Sound Blaster File:"},
       {{0xFF, 0x55, 0xFF, 0xAA, 0xFF}, SoundKind::kCovox, 16, "  Graphing Covox Sound File:"},
       {{0xFF, 0x55, 0xFF, 0xAA, 0xFE}, SoundKind::kUnknown, 16, "Graphing Unknown Sound File:"},

@@ -1,0 +1,90 @@
+#pragma once
+
+// Test support for the converters: a scratch directory that is the working directory
+// while a test runs, VOC files made in it, and a headless machine to run a program on.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pc/headless/headless_machine.h"
+
+namespace shell::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// A single-block VOC file: the 26-byte header, block type 1, BlockLength, TimeConstant,
+// PackByte, then `samples` and the terminator 0.
+inline Bytes MakeVoc(const Bytes& samples, uint8_t time_constant = 165, uint8_t pack = 0) {
+  Bytes file = {'C', 'r', 'e', 'a', 't', 'i', 'v',  'e',  ' ',  'V',  'o',  'i',  'c',
+                'e', ' ', 'F', 'i', 'l', 'e', 0x1A, 0x1A, 0x00, 0x0A, 0x01, 0x29, 0x11};
+  const uint32_t n = static_cast<uint32_t>(samples.size()) + 2;
+  file.push_back(1);
+  file.push_back(n & 0xFF);
+  file.push_back((n >> 8) & 0xFF);
+  file.push_back((n >> 16) & 0xFF);
+  file.push_back(time_constant);
+  file.push_back(pack);
+  file.insert(file.end(), samples.begin(), samples.end());
+  file.push_back(0);
+  return file;
+}
+
+// A file of exactly `length` bytes: a VOC prefix, then samples cycling through every
+// value, then the terminator (as far as the length allows).
+inline Bytes MakeVocOfLength(size_t length, uint8_t time_constant = 165) {
+  Bytes samples(length > 33 ? length - 33 : 0);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7 + 3);
+  Bytes file = MakeVoc(samples, time_constant);
+  file.resize(length);
+  return file;
+}
+
+inline uint32_t BlockLengthOf(const Bytes& file) {
+  return file[27] | (file[28] << 8) | (file[29] << 16);
+}
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("converter_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static void WriteFile(const std::string& name, const Bytes& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  static Bytes ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+  // Screen text of window-relative cells of a window whose 1-based corner is
+  // (left, top): its interior cell (c, r) is screen cell (left + c, top + r).
+  std::string WindowText(int left, int top, int column, int row, int count) const {
+    return machine_.Row(top + row, left + column, count);
+  }
+
+  pc::headless::HeadlessMachine machine_;
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+};
+
+}  // namespace shell::testing

@@ -1,0 +1,191 @@
+#include "common/shell/run_loop.h"
+
+#include <algorithm>
+
+#include "common/shell/command_line.h"
+
+namespace shell {
+namespace {
+
+constexpr std::string_view kKeepQuestion = "Keep File? (Y/N)   ";
+constexpr std::string_view kFileDeleted = "File Deleted.   ";
+
+bool FailedBeyondShortRead() {
+  const int error = fileio::FileError();
+  return error != 0 && error != fileio::kShortRead;
+}
+
+}  // namespace
+
+std::string FailureText(std::string_view what, std::string_view name, int error) {
+  std::string text = "Cannot ";
+  text += what;
+  text += ' ';
+  text += name;
+  text += ": ";
+  text += fileio::ErrorText(error);
+  text += " (" + std::to_string(error) + ")";
+  return text;
+}
+
+RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout) : shell_(shell), layout_(layout) {}
+
+bool RunLoop::RefuseSameFile() {
+  if (!fileio::SameFile(shell_.source_name, shell_.target_name)) return true;
+  shell_.ShowMessage("Source and target are the same file.");
+  return false;
+}
+
+bool RunLoop::OpenSource() {
+  source_ = fileio::FileOpen(shell_.source_name, fileio::Access::kRead);
+  if (source_ == fileio::kNoFile) {
+    shell_.ShowMessage(FailureText("open", shell_.source_name, fileio::FileError()));
+    return false;
+  }
+  prefix_ = voc::ReadVocPrefix(source_);
+  if (FailedBeyondShortRead()) {
+    shell_.ShowMessage(FailureText("read", shell_.source_name, fileio::FileError()));
+    return false;
+  }
+  file_size_ = fileio::FileLength(source_);
+  if (file_size_ < 0) {
+    shell_.ShowMessage(FailureText("read", shell_.source_name, fileio::FileError()));
+    return false;
+  }
+  return true;
+}
+
+bool RunLoop::RefuseTooLong(int64_t target_length) {
+  if (voc::LengthFits(target_length)) return true;
+  shell_.ShowMessage("Target too long for one VOC block (" + std::to_string(target_length) +
+                     " bytes).");
+  return false;
+}
+
+bool RunLoop::ReplaceTarget() {
+  const std::string& name = shell_.target_name;
+  if (shell_.kit().FileExists(name) == kit::kExistsFile) {
+    fileio::FileDelete(name);
+    if (fileio::FileFailed()) {
+      shell_.ShowMessage(FailureText("delete", name, fileio::FileError()));
+      return false;
+    }
+  }
+  fileio::FileCreate(name);
+  if (fileio::FileFailed()) {
+    shell_.ShowMessage(FailureText("create", name, fileio::FileError()));
+    return false;
+  }
+  target_ = fileio::FileOpen(name);
+  if (target_ == fileio::kNoFile) {
+    Fail("open", name, fileio::FileError());
+    return false;
+  }
+  return true;
+}
+
+void RunLoop::ShowSizes() {
+  shell_.kit().WinPrint(kMainWindow, layout_.file_size.column, layout_.file_size.row,
+                        kMainAttribute,
+                        std::string(layout_.file_size.text) + DecimalText(file_size_));
+  ShowCompleted();
+}
+
+void RunLoop::ShowCompleted() {
+  shell_.kit().WinPrint(kMainWindow, layout_.completed.column, layout_.completed.row,
+                        kMainAttribute,
+                        std::string(layout_.completed.text) + DecimalText(completed_count_));
+}
+
+bool RunLoop::WritePrefix(std::span<const uint8_t> prefix) {
+  fileio::FileWrite(target_, prefix);
+  if (fileio::FileFailed()) {
+    Fail("write", shell_.target_name, fileio::FileError());
+    return false;
+  }
+  return true;
+}
+
+RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
+  const size_t chunk_size = layout_.chunk_size;
+  chunk_buffer_.assign(chunk_size, voc::kSilenceByte);
+  while (true) {
+    const int32_t remaining = file_size_ - completed_count_;
+    if (remaining <= 0) return Outcome::kDone;
+    const bool last = remaining <= static_cast<int32_t>(chunk_size);
+    if (last) chunk_buffer_.assign(remaining, voc::kSilenceByte);
+    fileio::FileRead(source_, chunk_buffer_);
+    if (FailedBeyondShortRead()) {
+      Fail("read", shell_.source_name, fileio::FileError());
+      return Outcome::kFailed;
+    }
+    const auto output = transform(chunk_buffer_, last);
+    if (!output) {
+      shell_.aborted = 1;
+      return Outcome::kAborted;
+    }
+    fileio::FileWrite(target_, *output);
+    if (fileio::FileFailed()) {
+      Fail("write", shell_.target_name, fileio::FileError());
+      return Outcome::kFailed;
+    }
+    completed_count_ += static_cast<int32_t>(chunk_buffer_.size());
+    ShowCompleted();
+    if (last) return Outcome::kDone;
+  }
+}
+
+void RunLoop::CloseTarget() {
+  if (target_ != fileio::kNoFile) fileio::FileClose(target_);
+  target_ = fileio::kNoFile;
+}
+
+int RunLoop::Fail(std::string_view what, std::string_view name, int error) {
+  const std::string text = FailureText(what, name, error);
+  CloseTarget();
+  if (fileio::KindOfName(shell_.target_name) == fileio::NameKind::kFile) {
+    fileio::FileDelete(shell_.target_name);
+  }
+  shell_.ShowMessage(text);
+  return kExitFailed;
+}
+
+bool RunLoop::AskKeep(std::string_view question, int column) {
+  kit::Kit& kit = shell_.kit();
+  kit.WinPrint(kMainWindow, column, shell_.layout().key_hint_row, kMainAttribute, question);
+  shell_.machine().console.Message(question);
+  while (true) {
+    const auto key = shell_.machine().keyboard.Wait();
+    if (!key) return false;
+    const uint8_t c = key->code;
+    if (c == 'Y' || c == 'y') return true;
+    if (c == 'N' || c == 'n') return false;
+  }
+}
+
+int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
+  if (outcome == Outcome::kFailed) return kExitFailed;
+  ShowCompleted();
+  const std::string& name = shell_.target_name;
+  if (outcome == Outcome::kAborted) {
+    if (!AskKeep(kKeepQuestion, kKeyHintColumn)) {
+      CloseTarget();
+      fileio::FileDelete(name);
+      kit::Kit& kit = shell_.kit();
+      kit.WinPrint(kMainWindow, kKeyHintColumn, shell_.layout().key_hint_row, kMainAttribute,
+                   kFileDeleted);
+      shell_.machine().console.Message(kFileDeleted);
+      return kExitStopped;
+    }
+    voc::WriteTerminator(target_);
+    if (fileio::FileFailed()) return Fail("write", name, fileio::FileError());
+  }
+  fileio::FileClose(target_);
+  target_ = fileio::kNoFile;
+  if (fileio::FileFailed()) return Fail("close", name, fileio::FileError());
+  const int patch_error = voc::PatchBlockLength(name, new_time_constant);
+  if (patch_error != 0) return Fail("update", name, patch_error);
+  return outcome == Outcome::kDone ? kExitOk : kExitStopped;
+}
+
+}  // namespace shell

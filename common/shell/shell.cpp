@@ -1,0 +1,130 @@
+#include "common/shell/shell.h"
+
+#include "common/fileio/effects.h"
+#include "common/shell/command_line.h"
+
+namespace shell {
+namespace {
+
+constexpr int kMainStyle = 0xB2;   // double frame, see-through shadow, grows open
+constexpr int kTitleStyle = 0x31;  // single frame, see-through shadow
+constexpr int kFieldOptions = 0x12E;
+constexpr int kEndEffect = 9;
+// FileExists takes names of at most this many characters; a longer command-line word
+// cannot name a file the programs reach, so it is dropped rather than cut.
+constexpr size_t kLongestWord = 63;
+
+}  // namespace
+
+std::string FieldText(std::string_view name, int width) {
+  std::string text(name.substr(0, width));
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string NameFromField(std::string_view field, std::string_view current) {
+  if (field == FieldText(current, static_cast<int>(field.size()))) return std::string(current);
+  const size_t end = field.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+}
+
+ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
+    : machine_(machine), layout_(layout), kit_(machine) {}
+
+ConverterShell::Start ConverterShell::StartUp(std::string_view command_line) {
+  int mode = 4;
+  kit_.KitInit(mode);
+  if (command_line.empty()) return Start::kMainScreen;
+  const std::string folded = FoldUpper(command_line);
+  if (AsksForUsage(folded)) {
+    machine_.console.Print(std::string(layout_.usage) + "\n\n\n");
+    return Start::kUsage;
+  }
+  auto [source_word, target_word] = SplitWords(folded);
+  if (source_word.size() > kLongestWord) source_word.clear();
+  if (target_word.size() > kLongestWord) target_word.clear();
+  if (!source_word.empty()) {
+    source_name = source_word;
+    if (kit_.FileExists(source_name) != kit::kExistsFile) {
+      if (layout_.add_voc_extension && source_name.find('.') == std::string::npos &&
+          kit_.FileExists(source_name + ".VOC") == kit::kExistsFile) {
+        source_name += ".VOC";
+      } else {
+        source_name.clear();
+      }
+    }
+  }
+  target_name = target_word;
+  both_named_ = !source_name.empty() && !target_name.empty();
+  return Start::kMainScreen;
+}
+
+void ConverterShell::OpenWindows() {
+  aborted = 0;
+  const Rect& m = layout_.main_window;
+  kit_.WinOpen(m.left, m.top, m.right, m.bottom, kMainStyle, kTitleAttribute, "", kMainWindow);
+  kit_.WinSetAttr(kMainWindow, kMainAttribute);
+  kit_.WinClear(kMainWindow);
+  for (const Text& label : layout_.labels) {
+    kit_.WinPrint(kMainWindow, label.column, label.row, kMainAttribute, label.text);
+  }
+  const Rect& t = layout_.title_window;
+  kit_.WinOpen(t.left, t.top, t.right, t.bottom, kTitleStyle, kTitleAttribute, "", kTitleWindow);
+  for (const Text& line : layout_.titles) {
+    kit_.WinPrint(kTitleWindow, line.column, line.row, kTitleAttribute, line.text);
+  }
+}
+
+bool ConverterShell::RunNameForm() {
+  bool edit = !(layout_.skip_form_when_named && both_named_);
+  while (true) {
+    kit_.FormBegin(kMainWindow, 2, 1);
+    std::string source_field = FieldText(source_name);
+    std::string target_field = FieldText(target_name);
+    kit_.FormField(1, 2, 2, "Source File:", kMainAttribute, kFieldOptions, 0, "", &source_field, 1,
+                   kMainAttribute);
+    kit_.FormField(2, 2, 5, "Target File:", kMainAttribute, kFieldOptions, 0, "", &target_field, 1,
+                   kMainAttribute);
+    int done = edit ? 0 : 1;
+    while (done == 0) {
+      int field = 0;
+      int key = 0;
+      kit_.FormEdit(field, done, key);
+      if (done != 0) break;
+      if (key == pc::keys::kEsc || key == kit::kKeyEnded) return false;
+      if (key == pc::keys::kEnter) {
+        if (field == 1) {
+          kit_.FormFocus(2);
+        } else {
+          done = 1;
+        }
+      }
+    }
+    edit = true;
+    source_name = NameFromField(source_field, source_name);
+    target_name = NameFromField(target_field, target_name);
+    if (target_name.empty()) continue;
+    if (kit_.FileExists(source_name) == kit::kExistsFile) return true;
+    source_name.clear();
+  }
+}
+
+void ConverterShell::ShowMessage(std::string_view text) {
+  const Rect& m = layout_.main_window;
+  const int width = m.right - m.left - 1;
+  std::string line(" ");
+  line += text.substr(0, width - 2);
+  line.resize(width, ' ');
+  kit_.WinPrint(kMainWindow, 0, layout_.key_hint_row, kMainAttribute, line);
+  machine_.console.Message(text);
+}
+
+int ConverterShell::EndSequence(int status) {
+  // Pipe mode makes no sound, so the effect and its wait are skipped there.
+  if (!machine_.pipe_mode) fileio::PlayEffect(machine_, kEndEffect);
+  kit_.WinClose(kTitleWindow);
+  kit_.WinClose(kMainWindow);
+  return status;
+}
+
+}  // namespace shell

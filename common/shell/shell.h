@@ -1,0 +1,94 @@
+#pragma once
+
+// The converters' common frame: start, command line, main and title windows, the
+// two-field name form, messages, and the end sequence every way out goes through.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/kit/kit.h"
+#include "pc/machine.h"
+
+namespace shell {
+
+inline constexpr int kMainWindow = 1;
+inline constexpr int kTitleWindow = 2;
+inline constexpr int kMainAttribute = 27;   // light cyan on blue
+inline constexpr int kTitleAttribute = 31;  // bright white on blue
+inline constexpr int kNameWidth = 30;       // the form's name fields
+
+// Exit statuses: 0 only for a conversion that ran to its normal end, or the usage line.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitStopped = 1;  // Esc, end of input, a refused pair, a kept part
+inline constexpr int kExitFailed = 2;   // a file operation failed
+
+struct Rect {
+  int left, top, right, bottom;
+};
+
+struct Text {
+  int column, row;
+  std::string_view text;
+};
+
+// What a converter puts into the shell: its texts and where they stand.
+struct ShellLayout {
+  std::string_view usage;
+  Rect main_window{8, 8, 58, 22};
+  Rect title_window{5, 4, 34, 8};
+  std::vector<Text> labels;  // the main window's fixed lines, written in this order
+  std::vector<Text> titles;  // the title window's lines
+  int key_hint_row = 12;     // "Press [ESC] to Exit" and the keep question
+  bool add_voc_extension = true;
+  // Both names came from the command line: the form is shown but not edited.
+  bool skip_form_when_named = false;
+};
+
+inline constexpr std::string_view kKeyHint = "Press [ESC] to Exit";
+inline constexpr int kKeyHintColumn = 29;
+
+class ConverterShell {
+ public:
+  ConverterShell(pc::Machine& machine, const ShellLayout& layout);
+
+  enum class Start { kUsage, kMainScreen };
+  // Starts the kit and reads the command line; for "?" the usage line is printed.
+  Start StartUp(std::string_view command_line);
+
+  // The main window with its lines, then the title window over its corner.
+  void OpenWindows();
+
+  // The two-field form until a target and an existing source file are given. False when
+  // the user left with Esc, or no key can come any more.
+  bool RunNameForm();
+
+  // A message on the key hint row of the main window, and on stderr in pipe mode.
+  void ShowMessage(std::string_view text);
+
+  // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
+  int EndSequence(int status);
+
+  pc::Machine& machine() { return machine_; }
+  kit::Kit& kit() { return kit_; }
+  const ShellLayout& layout() const { return layout_; }
+
+  std::string source_name;
+  std::string target_name;
+  int aborted = 0;
+
+ private:
+  pc::Machine& machine_;
+  const ShellLayout& layout_;
+  kit::Kit kit_;
+  bool both_named_ = false;
+};
+
+// A name fitted to a form field: padded with blanks or cut to the width.
+std::string FieldText(std::string_view name, int width = kNameWidth);
+// The name a field gives back: its text without trailing blanks, or the whole current
+// name when the field still shows it unchanged (a command-line name longer than the
+// field is not silently cut).
+std::string NameFromField(std::string_view field, std::string_view current);
+
+}  // namespace shell

@@ -1,0 +1,146 @@
+#include "common/shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "common/shell/converter_test_fixture.h"
+
+namespace shell {
+namespace {
+
+using testing::Bytes;
+
+const ShellLayout& TestLayout() {
+  static const ShellLayout layout{
+      .usage = "Usage: TEST",
+      .labels = {{11, 10, "File Size:"}, {kKeyHintColumn, 12, kKeyHint}},
+      .titles = {{1, 0, "TEST V. 1.0"}},
+  };
+  return layout;
+}
+
+class ShellTest : public testing::ConverterTest {
+ protected:
+  ConverterShell& Start(const std::string& command_line) {
+    shell_ = std::make_unique<ConverterShell>(machine_.machine(), TestLayout());
+    EXPECT_EQ(shell_->StartUp(command_line), ConverterShell::Start::kMainScreen);
+    return *shell_;
+  }
+  std::unique_ptr<ConverterShell> shell_;
+};
+
+TEST_F(ShellTest, ResolvesCommandLineNames) {
+  WriteFile("SONG.VOC", Bytes(40, 1));
+  WriteFile("IN.VOC", Bytes(40, 1));
+  const std::string long_word(64, 'L');
+  const struct {
+    std::string line;
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"song out.voc", "SONG.VOC", "OUT.VOC"},  // ".VOC" added to a name without a point
+      {"SONG.VOC out", "SONG.VOC", "OUT"},      // the target is taken as it is
+      {"a.b out.voc", "", "OUT.VOC"},           // a name with a point gets no extension
+      {"nosuch out.voc", "", "OUT.VOC"},
+      {"-x in.voc out.voc", "IN.VOC", "OUT.VOC"},
+      {"in.voc -x out.voc", "IN.VOC", "-X"},
+      {"in.voc " + long_word, "IN.VOC", ""},  // too long to name a file: dropped
+  };
+  for (const auto& c : cases) {
+    ConverterShell& shell = Start(c.line);
+    EXPECT_EQ(shell.source_name, c.source) << c.line;
+    EXPECT_EQ(shell.target_name, c.target) << c.line;
+  }
+}
+
+TEST_F(ShellTest, TheUsageLineIsPrintedAndNoWindowOpens) {
+  ConverterShell shell(machine_.machine(), TestLayout());
+  EXPECT_EQ(shell.StartUp("a?"), ConverterShell::Start::kUsage);
+  EXPECT_EQ(machine_.console.printed, "Usage: TEST\n\n\n");
+  EXPECT_FALSE(shell.kit().IsOpen(kMainWindow));
+}
+
+TEST_F(ShellTest, WindowsShowTheirLinesAndClosingRestoresTheScreen) {
+  for (int row = 0; row < pc::TextScreen::kRows; ++row) {
+    for (int column = 0; column < pc::TextScreen::kColumns; ++column) {
+      machine_.text.Put(column, row, {static_cast<uint8_t>('a' + (row + column) % 26), 0x07});
+    }
+  }
+  const pc::TextScreen before = machine_.text;
+  ConverterShell& shell = Start("");
+  shell.OpenWindows();
+  EXPECT_EQ(WindowText(8, 8, 11, 10, 10), "File Size:");
+  EXPECT_EQ(machine_.text.Get(8 + 11, 8 + 10).attr, kMainAttribute);
+  EXPECT_EQ(WindowText(8, 8, 29, 12, 19), "Press [ESC] to Exit");
+  EXPECT_EQ(WindowText(5, 4, 1, 0, 11), "TEST V. 1.0");
+  EXPECT_EQ(machine_.text.Get(5 + 1, 4).attr, kTitleAttribute);
+  EXPECT_EQ(shell.EndSequence(kExitOk), kExitOk);
+  for (int row = 0; row < pc::TextScreen::kRows; ++row) {
+    for (int column = 0; column < pc::TextScreen::kColumns; ++column) {
+      EXPECT_EQ(machine_.text.Get(column, row), before.Get(column, row)) << column << "," << row;
+    }
+  }
+}
+
+TEST_F(ShellTest, FormFlows) {
+  WriteFile("IN.VOC", Bytes(40, 1));
+  const struct {
+    const char* name;
+    std::string keys;
+    bool accepted;
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"Enter twice", "\r\r", true, "IN.VOC", "OUT.VOC"},
+      {"Tab then Enter", "\t\r", true, "IN.VOC", "OUT.VOC"},
+      {"Esc in the source field", "\x1b", false, "IN.VOC", "OUT.VOC"},
+      {"Esc in the target field", "\r\x1b", false, "IN.VOC", "OUT.VOC"},
+      {"input ends", "\r", false, "IN.VOC", "OUT.VOC"},
+  };
+  for (const auto& c : cases) {
+    ConverterShell& shell = Start("in.voc out.voc");
+    shell.OpenWindows();
+    machine_.keyboard.Type(c.keys);
+    EXPECT_EQ(shell.RunNameForm(), c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_EQ(shell.source_name, c.source) << c.name;
+      EXPECT_EQ(shell.target_name, c.target) << c.name;
+    }
+    shell.EndSequence(kExitOk);
+  }
+}
+
+TEST_F(ShellTest, ATypedTargetIsFoldedToUpperCase) {
+  WriteFile("IN.VOC", Bytes(40, 1));
+  ConverterShell& shell = Start("in.voc");
+  shell.OpenWindows();
+  machine_.keyboard.Type("\rb.voc\r");
+  EXPECT_TRUE(shell.RunNameForm());
+  EXPECT_EQ(shell.target_name, "B.VOC");
+  EXPECT_EQ(WindowText(8, 8, 15, 5, 6), "B.VOC ");
+}
+
+TEST_F(ShellTest, AnEmptyTargetOrAMissingSourceBringsTheFormBack) {
+  WriteFile("IN.VOC", Bytes(40, 1));
+  ConverterShell& shell = Start("nosuch.voc");
+  shell.OpenWindows();
+  // The source field is empty, the target too: Enter twice comes back to the form.
+  machine_.keyboard.Type("\r\r");
+  // A missing source: cleared, the form again; then a good source.
+  machine_.keyboard.Type("x.voc\rout.voc\r");
+  machine_.keyboard.Type("in.voc\r\r");
+  EXPECT_TRUE(shell.RunNameForm());
+  EXPECT_EQ(shell.source_name, "IN.VOC");
+  EXPECT_EQ(shell.target_name, "OUT.VOC");
+  EXPECT_TRUE(machine_.keyboard.empty());
+}
+
+TEST(NameFromFieldTest, KeepsALongNameTheFieldStillShows) {
+  const std::string long_name = "A_VERY_LONG_DIRECTORY_NAME/A_FILE_NAME.VOC";
+  EXPECT_EQ(NameFromField(FieldText(long_name), long_name), long_name);
+  EXPECT_EQ(NameFromField(FieldText("EDITED.VOC"), long_name), "EDITED.VOC");
+  EXPECT_EQ(NameFromField(FieldText("  LEAD.VOC"), ""), "  LEAD.VOC");
+  EXPECT_EQ(NameFromField(FieldText(""), "X"), "");
+}
+
+}  // namespace
+}  // namespace shell

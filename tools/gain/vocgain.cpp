@@ -1,0 +1,109 @@
+#include "tools/gain/vocgain.h"
+
+#include <string>
+
+#include "common/shell/command_line.h"
+#include "common/shell/run_loop.h"
+#include "common/shell/shell.h"
+#include "tools/gain/volume.h"
+
+namespace gain {
+namespace {
+
+constexpr int kChunkSize = 8192;
+constexpr std::string_view kModeLabel = "Increase/Decrease:";
+constexpr std::string_view kPercentLabel = "Vol Percent:";
+
+const shell::ShellLayout& Layout() {
+  static const shell::ShellLayout layout{
+      .usage = "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]",
+      .labels = {{3, 8, kModeLabel},
+                 {9, 9, kPercentLabel},
+                 {11, 10, "File Size:"},
+                 {11, 11, "Completed:"},
+                 {shell::kKeyHintColumn, 12, shell::kKeyHint}},
+      .titles = {{1, 0, "VOCGAIN V. 1.3"}, {10, 1, "Louder or softer"}, {19, 2, "VOC, 2026"}},
+  };
+  return layout;
+}
+
+struct Volume {
+  std::string mode_text;
+  float volume_factor = 0.0f;
+};
+
+// The mode and percent entries; false when no key can come any more.
+bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
+  kit::Kit& kit = shell.kit();
+  pc::Key key;
+  std::string mode_entry(2, ' ');
+  int cursor = 1;
+  kit.WinLocate(shell::kMainWindow, 22, 8);
+  if (kit.WinInput(shell::kMainWindow, mode_entry, cursor, kit::kUpperCase, 0, "ID", key) ==
+      kit::kInputEnded) {
+    return false;
+  }
+  volume.mode_text = ModeText(mode_entry);
+
+  std::string percent_entry = " 000";
+  cursor = 1;
+  kit.WinLocate(shell::kMainWindow, 22, 9);
+  if (kit.WinInput(shell::kMainWindow, percent_entry, cursor, 0, 0, "0123456789", key) ==
+      kit::kInputEnded) {
+    return false;
+  }
+  volume.volume_factor = VolumeFactor(EntryNumber(percent_entry), volume.mode_text == "Increase");
+  return true;
+}
+
+void ShowVolume(shell::ConverterShell& shell, const Volume& volume) {
+  kit::Kit& kit = shell.kit();
+  kit.WinPrint(shell::kMainWindow, 3, 8, shell::kMainAttribute,
+               std::string(kModeLabel) + "  " + volume.mode_text);
+  kit.WinPrint(shell::kMainWindow, 9, 9, shell::kMainAttribute,
+               std::string(kPercentLabel) + " " + PercentText(volume.volume_factor));
+}
+
+int Convert(shell::ConverterShell& shell) {
+  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  shell::RunLoop run(shell, run_layout);
+  if (!run.RefuseSameFile()) return shell::kExitStopped;
+  Volume volume;
+  if (!AskVolume(shell, volume)) return shell::kExitStopped;
+  if (!run.OpenSource()) return shell::kExitFailed;
+  if (!run.RefuseTooLong(run.file_size())) return shell::kExitStopped;
+  if (!run.ReplaceTarget()) return shell::kExitFailed;
+  ShowVolume(shell, volume);
+  run.ShowSizes();
+  if (!run.WritePrefix(run.prefix())) return shell::kExitFailed;
+
+  const SampleTable table = MakeSampleTable(volume.volume_factor);
+  pc::Keyboard& keyboard = shell.machine().keyboard;
+  const auto outcome = run.RunChunks(
+      [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
+        // The source's final byte, its terminator, is copied unchanged.
+        const size_t count = last ? chunk.size() - 1 : chunk.size();
+        for (size_t i = 0; i < count; ++i) {
+          chunk[i] = table[chunk[i]];
+          if (const auto key = keyboard.Poll(); key && key->code == pc::keys::kEsc) {
+            return std::nullopt;
+          }
+        }
+        return chunk;
+      });
+  return run.Finish(outcome);
+}
+
+}  // namespace
+
+int VocGain(pc::Machine& machine, std::string_view command_line) {
+  shell::ConverterShell shell(machine, Layout());
+  if (shell.StartUp(command_line) == shell::ConverterShell::Start::kUsage) {
+    return shell.EndSequence(shell::kExitOk);
+  }
+  shell.OpenWindows();
+  if (!shell.RunNameForm()) return shell.EndSequence(shell::kExitStopped);
+  return shell.EndSequence(Convert(shell));
+}
+
+}  // namespace gain

@@ -1,0 +1,188 @@
+#include "tools/gain/vocgain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/fileio/syscall_faults.h"
+#include "common/shell/converter_test_fixture.h"
+
+namespace gain {
+namespace {
+
+using shell::testing::BlockLengthOf;
+using shell::testing::Bytes;
+using shell::testing::MakeVocOfLength;
+
+// The volume change computed independently of the program: every sample byte between
+// the prefix and the final byte scaled by `factor` about 128.
+Bytes Expected(const Bytes& source, double factor) {
+  Bytes out = source;
+  for (size_t i = 32; i + 1 < source.size(); ++i) {
+    const double v = std::nearbyint((source[i] - 128) * factor) + 128;
+    out[i] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+  }
+  if (out.size() >= 32) {
+    const uint32_t n = static_cast<uint32_t>(out.size() - 31);
+    out[27] = n & 0xFF;
+    out[28] = (n >> 8) & 0xFF;
+    out[29] = (n >> 16) & 0xFF;
+  }
+  return out;
+}
+
+class VocGainTest : public shell::testing::ConverterTest {
+ protected:
+  int Run(const std::string& command_line, const std::string& keys) {
+    machine_.keyboard.Type(keys);
+    return VocGain(machine_.machine(), command_line);
+  }
+  // Main window cells: corner (8, 8).
+  std::string Main(int column, int row, int count) const {
+    return WindowText(8, 8, column, row, count);
+  }
+};
+
+TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
+  for (const size_t length : {20000u, 8224u, 1000u, 33u, 32u}) {
+    SCOPED_TRACE(length);
+    const Bytes source = MakeVocOfLength(length);
+    WriteFile("IN.VOC", source);
+    machine_.keyboard.Type("\r\rI\r50\r");
+    ASSERT_EQ(VocGain(machine_.machine(), "in.voc out.voc"), 0);
+    const Bytes target = ReadFile("OUT.VOC");
+    EXPECT_EQ(target, Expected(source, 1.5));
+    EXPECT_EQ(BlockLengthOf(target), length - 31);
+    EXPECT_EQ(Main(11, 11, 20), "Completed:  " + std::to_string(length) +
+                                    std::string(8 - std::to_string(length).size(), ' '));
+    EXPECT_EQ(Main(11, 10, 11 + 1 + std::to_string(length).size()),
+              "File Size:  " + std::to_string(length));
+  }
+}
+
+TEST_F(VocGainTest, ShowsTheStatusLines) {
+  WriteFile("IN.VOC", MakeVocOfLength(1000));
+  ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+  EXPECT_EQ(Main(3, 8, 28), "Increase/Decrease:  Increase");
+  EXPECT_EQ(Main(9, 9, 18), "Vol Percent:  150%");
+  EXPECT_EQ(Main(29, 12, 19), "Press [ESC] to Exit");
+}
+
+TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
+  const Bytes source = MakeVocOfLength(20000);
+  for (const char answer : {'Y', 'y', 'N', 'n'}) {
+    SCOPED_TRACE(answer);
+    WriteFile("IN.VOC", source);
+    machine_.keyboard.Type("\r\rD\r50\r");
+    machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bx");  // Esc, then a key the question ignores
+    machine_.keyboard.Type(std::string(1, answer));
+    EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), shell::kExitStopped);
+    EXPECT_EQ(Main(11, 11, 17), "Completed:  8224 ");
+    if (answer == 'Y' || answer == 'y') {
+      const Bytes target = ReadFile("OUT.VOC");
+      ASSERT_EQ(target.size(), 8225u);
+      Bytes expected = Expected(Bytes(source.begin(), source.begin() + 8224 + 1), 0.5);
+      expected[8224] = 0;
+      EXPECT_EQ(target, expected);
+      EXPECT_EQ(BlockLengthOf(target), 8194u);
+      EXPECT_EQ(Main(29, 12, 19), "Keep File? (Y/N)   ");
+    } else {
+      EXPECT_FALSE(Exists("OUT.VOC"));
+      EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+    }
+  }
+}
+
+TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {
+  const Bytes source = MakeVocOfLength(5000);
+  WriteFile("IN.VOC", source);
+  WriteFile("OUT.VOC", Bytes(100000, 9));
+  ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r0\r"), 0);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, 1.0));
+
+  std::filesystem::create_directory("DIR.VOC");
+  WriteFile("DIR.VOC/KEEP", Bytes{1, 2, 3});
+  EXPECT_EQ(Run("IN.VOC DIR.VOC", "\r\rI\r0\r"), shell::kExitFailed);
+  EXPECT_TRUE(std::filesystem::is_directory("DIR.VOC"));
+  EXPECT_TRUE(Exists("DIR.VOC/KEEP"));
+  EXPECT_NE(machine_.console.messages.back().find("DIR.VOC"), std::string::npos);
+
+  EXPECT_EQ(Run("IN.VOC NODIR/OUT.VOC", "\r\rI\r0\r"), shell::kExitFailed);
+  EXPECT_NE(machine_.console.messages.back().find("(76)"), std::string::npos);
+  EXPECT_EQ(ReadFile("IN.VOC"), source);
+}
+
+TEST_F(VocGainTest, RefusesASourceAndTargetThatAreOneFile) {
+  const Bytes source = MakeVocOfLength(3000);
+  WriteFile("IN.VOC", source);
+  std::filesystem::create_symlink("IN.VOC", "LINK.VOC");
+  std::filesystem::create_hard_link("IN.VOC", "HARD.VOC");
+  for (const char* target : {"IN.VOC", "in.voc", "./IN.VOC", "LINK.VOC", "HARD.VOC"}) {
+    SCOPED_TRACE(target);
+    machine_.keyboard.Type("\r\rI\r50\r");
+    EXPECT_EQ(VocGain(machine_.machine(), std::string("IN.VOC ") + target), shell::kExitStopped);
+    EXPECT_EQ(ReadFile("IN.VOC"), source);
+    EXPECT_EQ(machine_.console.messages.back(), "Source and target are the same file.");
+  }
+}
+
+TEST_F(VocGainTest, AReadOnlySourceConverts) {
+  const Bytes source = MakeVocOfLength(3000);
+  WriteFile("IN.VOC", source);
+  chmod("IN.VOC", 0444);
+  ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rD\r30\r"), 0);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, 0.3f));
+}
+
+TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  // The prefix is the first write, the chunks follow: fail the second chunk.
+  fileio::SyscallFaults faults;
+  faults.FailNth(fileio::Syscall::kWrite, 3, ENOSPC);
+  {
+    fileio::ScopedSyscallFaults installed(faults);
+    EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+  }
+  EXPECT_FALSE(Exists("OUT.VOC"));
+  EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
+}
+
+TEST_F(VocGainTest, AFullDiskRemovesTheTarget) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  std::filesystem::create_directory("SMALL");
+  if (std::system("mount -t tmpfs -o size=64k tmpfs SMALL 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no tmpfs mount here";
+  }
+  WriteFile("IN.VOC", MakeVocOfLength(200000));
+  const int status = Run("IN.VOC SMALL/OUT.VOC", "\r\rI\r50\r");
+  const bool left = Exists("SMALL/OUT.VOC");
+  std::system("umount SMALL");
+  EXPECT_EQ(status, shell::kExitFailed);
+  EXPECT_FALSE(left);
+  EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
+}
+
+TEST_F(VocGainTest, SoxAndFfmpegDecodeExactlyTheTargetsSamples) {
+  WriteFile("IN.VOC", MakeVocOfLength(12345));
+  ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+  const Bytes target = ReadFile("OUT.VOC");
+  const Bytes samples(target.begin() + 32, target.end() - 1);
+  ASSERT_EQ(std::system("sox -V0 OUT.VOC -t raw -e unsigned-integer -b 8 SOX.RAW"), 0);
+  EXPECT_EQ(ReadFile("SOX.RAW"), samples);
+  ASSERT_EQ(std::system("ffmpeg -v quiet -y -i OUT.VOC -f u8 -c:a pcm_u8 FF.RAW"), 0);
+  EXPECT_EQ(ReadFile("FF.RAW"), samples);
+}
+
+TEST_F(VocGainTest, UsageAndEscInTheForm) {
+  EXPECT_EQ(Run("in?.voc", ""), 0);
+  EXPECT_EQ(machine_.console.printed, "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]\n\n\n");
+  WriteFile("IN.VOC", MakeVocOfLength(100));
+  EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);
+  EXPECT_FALSE(Exists("OUT.VOC"));
+  EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r"), shell::kExitStopped);  // input ends in the form
+}
+
+}  // namespace
+}  // namespace gain

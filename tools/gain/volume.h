@@ -1,0 +1,33 @@
+#pragma once
+
+// VOCGAIN's arithmetic: the volume factor in single precision and the per-sample
+// scaling about the zero line 128, rounded half to even and clipped to the byte range.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gain {
+
+// "Increase" or "Decrease" from the mode entry (D wins over I); empty for neither.
+std::string_view ModeText(std::string_view mode_entry);
+
+// The number the digits of an entry form, blanks skipped; 0 without digits.
+int EntryNumber(std::string_view entry);
+
+// percent / 100, plus 1 for an increase; an empty mode behaves as a decrease.
+float VolumeFactor(int percent, bool increase);
+
+// The "Vol Percent: " value: the factor times 100 in single precision, at most seven
+// significant digits, with its leading blank and "%".
+std::string PercentText(float volume_factor);
+
+// The transform of one sample byte.
+uint8_t ScaleSample(uint8_t byte, float volume_factor);
+
+// ScaleSample for every byte value, so the run loop looks a byte up.
+using SampleTable = std::array<uint8_t, 256>;
+SampleTable MakeSampleTable(float volume_factor);
+
+}  // namespace gain

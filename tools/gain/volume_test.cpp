@@ -1,0 +1,64 @@
+#include "tools/gain/volume.h"
+
+#include <gtest/gtest.h>
+
+namespace gain {
+namespace {
+
+TEST(VolumeTest, ScalesAboutTheZeroLineWithTiesToEvenAndClipping) {
+  const struct {
+    int percent;
+    bool increase;
+    uint8_t byte;
+    uint8_t expected;
+  } cases[] = {
+      {50, true, 200, 236},  {50, true, 10, 0},      {50, true, 255, 255},  {50, true, 129, 130},
+      {50, false, 200, 164}, {50, false, 129, 128},  {50, false, 131, 130}, {50, false, 127, 128},
+      {50, false, 125, 126}, {0, false, 0, 128},     {0, false, 255, 128},  {0, true, 77, 77},
+      {100, false, 3, 3},    {9999, true, 129, 229}, {9999, true, 127, 27}, {9999, true, 130, 255},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScaleSample(c.byte, VolumeFactor(c.percent, c.increase)), c.expected)
+        << c.percent << (c.increase ? " up " : " down ") << int(c.byte);
+  }
+}
+
+TEST(VolumeTest, FactorAndPercentTextInSinglePrecision) {
+  const struct {
+    int percent;
+    bool increase;
+    float factor;
+    const char* text;
+  } cases[] = {
+      {50, true, 1.5f, " 150%"},        {30, false, 0.3f, " 30%"},       {7, true, 1.07f, " 107%"},
+      {7, false, 0.07f, " 7%"},         {0, false, 0.0f, " 0%"},         {0, true, 1.0f, " 100%"},
+      {9999, true, 100.99f, " 10099%"}, {9999, false, 99.99f, " 9999%"},
+  };
+  for (const auto& c : cases) {
+    const float factor = VolumeFactor(c.percent, c.increase);
+    EXPECT_EQ(factor, c.factor) << c.percent;
+    EXPECT_EQ(PercentText(factor), c.text) << c.percent;
+  }
+}
+
+TEST(VolumeTest, ModeEntryDecreaseWinsAndDigitsFormTheNumber) {
+  EXPECT_EQ(ModeText(" I"), "Increase");
+  EXPECT_EQ(ModeText("ID"), "Decrease");
+  EXPECT_EQ(ModeText("DI"), "Decrease");
+  EXPECT_EQ(ModeText("  "), "");
+  EXPECT_EQ(EntryNumber(" 50 "), 50);
+  EXPECT_EQ(EntryNumber("1 2 "), 12);
+  EXPECT_EQ(EntryNumber("    "), 0);
+}
+
+TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
+  for (const float factor : {0.0f, 0.3f, 1.5f, 100.99f}) {
+    const SampleTable table = MakeSampleTable(factor);
+    for (int byte = 0; byte < 256; ++byte) {
+      EXPECT_EQ(table[byte], ScaleSample(static_cast<uint8_t>(byte), factor));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gain

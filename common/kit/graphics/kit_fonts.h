@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+// The kit's three fonts, derived from the screen's standard 8 x 8 and 8 x 14 shapes:
+// 256 glyphs of 14 rows each (256 x 14 bytes, one byte per row, bit 7 leftmost), ready
+// for GraphicsKit::FontRegister under the same number.
+//   1  large bold face: the 8 x 8 shapes stretched to rows 1..12 with strokes widened
+//      by one pixel to the right (the 2-pixel strokes become 3 pixels wide)
+//   2  small face: the 8 x 8 shapes squeezed to 7 rows at the top of the cell
+//   3  regular face: the 8 x 14 shapes, with codes 234..243 holding box-drawing pieces
+//      (kFramePieces) instead of their symbols
+// Any other number gives an empty vector.
+std::vector<uint8_t> KitFont(int number);
+
+// Codes of font 3's frame pieces: solid top and right edges, dithered (shaded) left and
+// bottom edges. Frame style 11 is defined from them in FrameDefine's order.
+namespace frame_pieces {
+inline constexpr uint8_t kTopLeft = 234;
+inline constexpr uint8_t kBottomEdge = 235;
+inline constexpr uint8_t kBottomLeft = 236;
+inline constexpr uint8_t kLeftEdge = 237;
+inline constexpr uint8_t kBottomRight = 238;
+inline constexpr uint8_t kTopRight = 239;
+inline constexpr uint8_t kTopEdge = 240;
+inline constexpr uint8_t kRightEdge = 241;
+inline constexpr uint8_t kTitleRight = 242;
+inline constexpr uint8_t kTitleLeft = 243;
+}  // namespace frame_pieces
+
+}  // namespace kit

@@ -1,0 +1,39 @@
+#include "pc/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+namespace pc::sdl {
+namespace {
+
+// libasound's snd_lib_error_handler_t.
+extern "C" {
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* format, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}
+
+// Points ALSA's error reports at a handler that drops them. SDL reaches ALSA through the
+// same shared library, linked or loaded later, so the handler is the one it meets.
+void* SilenceAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return nullptr;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  auto* set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (set_handler != nullptr) set_handler(&IgnoreAlsaError);
+  return alsa;
+}
+
+}  // namespace
+
+AudioSubsystem::AudioSubsystem() : alsa_(SilenceAlsa()) {
+  ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+AudioSubsystem::~AudioSubsystem() {
+  if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The handler stays set: libasound may outlive this, held by SDL itself.
+  if (alsa_ != nullptr) dlclose(alsa_);
+}
+
+}  // namespace pc::sdl

@@ -22,7 +22,8 @@ enum class CountMode : uint8_t {
 // One counter of the 8253/8254. It counts the 1193182 Hz input clock, worked out from the
 // nanosecond at which counting last started, so nothing has to tick it. Modes 2 and 3 run
 // periodically from their reload value; every other mode counts down once as mode 0 does
-// and keeps counting past 0, wrapping at 65536.
+// and keeps counting past 0, wrapping at 65536. A new count restarts a periodic mode at
+// once, where the chip would finish the running half-wave first.
 class PitChannel {
  public:
   explicit PitChannel(bool gate) : gate_(gate) {}

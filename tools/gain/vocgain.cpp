@@ -83,12 +83,7 @@ int Convert(shell::ConverterShell& shell) {
       [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
         // The source's final byte, its terminator, is copied unchanged.
         const size_t count = last ? chunk.size() - 1 : chunk.size();
-        for (size_t i = 0; i < count; ++i) {
-          chunk[i] = table[chunk[i]];
-          if (const auto key = keyboard.Poll(); key && key->code == pc::keys::kEsc) {
-            return std::nullopt;
-          }
-        }
+        if (!ScaleChunk(chunk, count, table, keyboard)) return std::nullopt;
         return chunk;
       });
   return run.Finish(outcome);

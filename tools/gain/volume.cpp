@@ -50,4 +50,13 @@ SampleTable MakeSampleTable(float volume_factor) {
   return table;
 }
 
+bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
+                pc::Keyboard& keyboard) {
+  for (size_t i = 0; i < count; ++i) {
+    chunk[i] = table[chunk[i]];
+    if (const auto key = keyboard.Poll(); key && key->code == pc::keys::kEsc) return false;
+  }
+  return true;
+}
+
 }  // namespace gain

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/keyboard.h"
 
 namespace gain {
 
@@ -29,5 +32,10 @@ uint8_t ScaleSample(uint8_t byte, float volume_factor);
 // ScaleSample for every byte value, so the run loop looks a byte up.
 using SampleTable = std::array<uint8_t, 256>;
 SampleTable MakeSampleTable(float volume_factor);
+
+// Scales the first `count` bytes of a chunk in place, polling the keyboard after each
+// byte; false when Esc was pressed (the rest of the chunk is left as it was).
+bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
+                pc::Keyboard& keyboard);
 
 }  // namespace gain

@@ -1,0 +1,143 @@
+#include "pc/terminal/converter_host.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "pc/clock.h"
+#include "pc/command_line.h"
+#include "pc/console.h"
+#include "pc/ports.h"
+#include "pc/sdl/sdl_speaker.h"
+#include "pc/speaker.h"
+#include "pc/terminal/stream_keyboard.h"
+#include "pc/terminal/terminal_screen.h"
+#include "pc/terminal/terminal_signals.h"
+#include "pc/text_screen.h"
+#include "pc/virtual/board.h"
+
+// Last: term.h defines a macro for every terminal capability name.
+#include <term.h>
+
+namespace pc::terminal {
+namespace {
+
+constexpr int kLeastColumns = TextScreen::kColumns;
+constexpr int kLeastRows = TextScreen::kRows;
+
+// Where the screen is drawn: standard output, or the controlling terminal when standard
+// output goes elsewhere (plain output such as a usage line stays on standard output).
+struct TerminalOut {
+  std::FILE* file = nullptr;
+  ~TerminalOut() {
+    if (file != nullptr && file != stdout) std::fclose(file);
+  }
+};
+
+// An empty text when the terminal on standard input can be drawn on.
+std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
+  const std::string name(program_name);
+  winsize size{};
+  // A terminal that does not tell its size is taken as it is.
+  if (ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      (size.ws_col < kLeastColumns || size.ws_row < kLeastRows)) {
+    return name + ": the terminal must be at least " + std::to_string(kLeastColumns) + " x " +
+           std::to_string(kLeastRows) + "; it is " + std::to_string(size.ws_col) + " x " +
+           std::to_string(size.ws_row);
+  }
+  if (out == nullptr) return name + ": the terminal cannot be opened for drawing";
+  int result = 0;
+  if (setupterm(nullptr, fileno(out), &result) != OK) {
+    const char* type = std::getenv("TERM");
+    return name + ": the terminal type \"" + (type != nullptr ? type : "") + "\" is not known";
+  }
+  del_curterm(cur_term);
+  return {};
+}
+
+}  // namespace
+
+struct ConverterHost::Parts {
+  Parts(bool pipe, std::FILE* out)
+      : speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
+                     : std::make_unique<sdl::SdlSpeaker>()),
+        board(ports, clock, *speaker),
+        signals(pipe ? nullptr : std::make_unique<TerminalSignals>()),
+        terminal_out{out},
+        terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
+        keyboard(
+            STDIN_FILENO, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+        console(pipe),
+        machine{clock,   ports,   keyboard, pipe ? plain_screen : *terminal_screen,
+                console, nullptr, nullptr,  pipe} {}
+
+  void IdleRepaint() {
+    if (TerminalSignals::TakeRepaint()) terminal_screen->Repaint();
+  }
+
+  // Declared in the order of building; the screen goes (giving the terminal back) before
+  // the signal handlers and the terminal's stream.
+  MonotonicClock clock;
+  Ports ports;
+  std::unique_ptr<Speaker> speaker;
+  virt::Board board;
+  std::unique_ptr<TerminalSignals> signals;
+  TerminalOut terminal_out;
+  TextScreen plain_screen;                          // pipe mode: kept in memory, never shown
+  std::unique_ptr<TerminalScreen> terminal_screen;  // null in pipe mode
+  StreamKeyboard keyboard;
+  StdConsole console;
+  Machine machine;
+};
+
+std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_name,
+                                                     std::string* error) {
+  const bool pipe_mode = isatty(STDIN_FILENO) == 0;
+  std::FILE* out = nullptr;
+  if (!pipe_mode) {
+    out = isatty(STDOUT_FILENO) ? stdout : std::fopen("/dev/tty", "w");
+    std::string problem = TerminalProblem(program_name, out);
+    if (!problem.empty()) {
+      if (out != nullptr && out != stdout) std::fclose(out);
+      *error = std::move(problem);
+      return nullptr;
+    }
+  }
+  return std::unique_ptr<ConverterHost>(new ConverterHost(std::make_unique<Parts>(pipe_mode, out)));
+}
+
+ConverterHost::ConverterHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+ConverterHost::~ConverterHost() = default;
+
+Machine& ConverterHost::machine() { return parts_->machine; }
+
+int RunConverter(std::string_view name, int argc, char** argv,
+                 int (*program)(Machine&, std::string_view command_line)) {
+  std::string error;
+  std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
+  if (host == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const std::string command_line = CommandTail(argc, argv);
+  try {
+    const int status = program(host->machine(), command_line);
+    host.reset();
+    return status;
+  } catch (const std::exception& failure) {
+    host.reset();  // the message must land on the terminal's own screen
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), failure.what());
+    return 1;
+  }
+}
+
+}  // namespace pc::terminal

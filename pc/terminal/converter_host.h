@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/machine.h"
+
+namespace pc::terminal {
+
+// The real machine a converter runs on. With a terminal on standard input it draws in
+// that terminal and plays the speaker through the sound output; otherwise (pipe mode) the
+// keys come from standard input, nothing is drawn or heard, and messages go to standard
+// error. Destroying the host gives the terminal back as it was.
+class ConverterHost {
+ public:
+  // Null, with `*error` set to a line for standard error, when the terminal is smaller
+  // than 80 x 25 or cannot be used; nothing has reached it then.
+  static std::unique_ptr<ConverterHost> Create(std::string_view program_name, std::string* error);
+  ~ConverterHost();
+  ConverterHost(const ConverterHost&) = delete;
+  ConverterHost& operator=(const ConverterHost&) = delete;
+
+  Machine& machine();
+
+ private:
+  struct Parts;
+  explicit ConverterHost(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+// A converter's main(): builds the host, runs `program` with the command tail, gives the
+// terminal back and returns the program's status. A terminal too small, or an error that
+// escapes the program, is reported on standard error with a status of 1.
+int RunConverter(std::string_view name, int argc, char** argv,
+                 int (*program)(Machine&, std::string_view command_line));
+
+}  // namespace pc::terminal

@@ -1,0 +1,97 @@
+#include "pc/terminal/stream_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <span>
+#include <utility>
+
+#include "pc/terminal/key_decoder.h"
+
+namespace pc::terminal {
+namespace {
+
+// The coarse clock costs a few nanoseconds; its resolution (a few ms) is fine for keys.
+int64_t CoarseNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Wait() wakes this often to let `idle` redraw after a resize signal.
+constexpr int kIdleSliceMs = 100;
+
+}  // namespace
+
+StreamKeyboard::StreamKeyboard(int fd, std::function<void()> idle)
+    : fd_(fd), idle_(std::move(idle)) {}
+
+std::optional<Key> StreamKeyboard::Poll() {
+  // Keys already read come at once; only the input itself is looked at sparingly.
+  if (begin_ != end_ && !pending_) {
+    if (auto key = TakeBuffered(false)) return key;
+  }
+  if (++polls_ % kPollsPerLook != 0) return std::nullopt;
+  const int64_t now = CoarseNanos();
+  if (now - last_look_ < kLookIntervalNanos) return std::nullopt;
+  last_look_ = now;
+  if (idle_) idle_();
+  if (!at_end_) Read(0);
+  if (begin_ == end_) return std::nullopt;
+  return TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()));
+}
+
+std::optional<Key> StreamKeyboard::Wait() {
+  for (;;) {
+    if (begin_ != end_) {
+      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()))) return key;
+    }
+    if (begin_ == end_ && at_end_) return std::nullopt;
+    int timeout_ms = kIdleSliceMs;
+    if (pending_) {
+      const int64_t left = arrival_ + kEscapeDelayNanos - CoarseNanos();
+      timeout_ms = left <= 0 ? 1 : static_cast<int>(left / 1'000'000) + 1;
+    }
+    if (idle_) idle_();
+    Read(timeout_ms);
+  }
+}
+
+void StreamKeyboard::Read(int timeout_ms) {
+  pollfd waiting{fd_, POLLIN, 0};
+  if (poll(&waiting, 1, timeout_ms) <= 0) return;  // nothing yet, or a signal came
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) return;  // keys enough waiting; read more when they are taken
+  const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  if (n > 0) {
+    end_ += static_cast<size_t>(n);
+    arrival_ = CoarseNanos();
+    pending_ = false;
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    at_end_ = true;
+  }
+}
+
+std::optional<Key> StreamKeyboard::TakeBuffered(bool final) {
+  pending_ = false;
+  while (begin_ != end_) {
+    const DecodedKey decoded =
+        DecodeKey(std::span<const uint8_t>(buffer_.data() + begin_, end_ - begin_), final);
+    if (decoded.kind == DecodedKey::Kind::kNeedMore) {
+      pending_ = true;
+      return std::nullopt;
+    }
+    begin_ += decoded.length;
+    if (decoded.kind == DecodedKey::Kind::kKey) return decoded.key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pc::terminal

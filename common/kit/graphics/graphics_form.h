@@ -57,7 +57,7 @@ class GraphicsForm {
     int id = 0;
     int position = 0;
   };
-  // The drag whose thumb moved since the last call, if any.
+  // The thumb's new place while it is dragged, when it moved since the last call.
   std::optional<Drag> TakeDragMove();
 
   void set_focus(int focus) { focus_ = focus; }

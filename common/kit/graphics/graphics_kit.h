@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/kit/graphics/graphics_form.h"
@@ -137,6 +138,11 @@ class GraphicsKit {
   // Text over screen cells from (cell_column, cell_row), 0-based.
   void DrawText(int cell_column, int cell_row, int attribute, std::string_view text);
   int DisplayType() const;
+  // Screen cell of the form window's cell (0, 0).
+  std::pair<int, int> FormOrigin();
+  void DrawButton(const FormControl& button);
+  // The slider with its thumb at `position`.
+  void DrawSlider(const FormControl& slider, int position);
 
   pc::Machine& machine_;
   std::array<std::vector<uint8_t>, kMaxFont + 1> fonts_;
@@ -144,6 +150,7 @@ class GraphicsKit {
   std::vector<std::pair<int, FrameCodes>> frames_;
   std::vector<Window> windows_;
   std::optional<int> display_type_override_;
+  int form_window_ = 1;
   GraphicsForm form_;
 };
 

@@ -1,0 +1,40 @@
+#include "pc/sdl/sdl_graphics_host.h"
+
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/ports.h"
+#include "pc/sdl/sdl_graphics_host_devices.h"
+#include "pc/sdl/sdl_speaker.h"
+#include "pc/text_screen.h"
+#include "pc/virtual/board.h"
+
+namespace pc::sdl {
+
+int RunViewer(std::string_view program_name, int /*argc*/, char** /*argv*/,
+              int (*program)(pc::Machine&)) {
+  MonotonicClock clock;
+  Ports ports;
+  SdlSpeaker speaker;
+  virt::Board board(ports, clock, speaker);
+  TextScreen text;  // the text mode: the programs print on the console there
+  StdConsole console(false);
+
+  SdlWindow window{std::string(program_name)};  // probes the display
+  SdlEvents events(window);
+  SdlGraphicsScreen screen(clock, speaker, window);
+  SdlMouse mouse(events, screen);
+  SdlKeyboard keyboard(events, screen);
+  events.set_mouse(&mouse);
+  screen.set_mouse(&mouse);
+
+  Machine machine{clock, ports, keyboard, text, console};
+  machine.graphics = &screen;
+  machine.mouse = &mouse;
+  const int status = program(machine);
+  if (screen.active()) screen.Leave();
+  return status;
+}
+
+}  // namespace pc::sdl

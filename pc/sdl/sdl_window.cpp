@@ -1,0 +1,99 @@
+#include "pc/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <utility>
+
+namespace pc::sdl {
+namespace {
+
+constexpr int kWidth = GraphicsScreen::kWidth;
+constexpr int kHeight = GraphicsScreen::kHeight;
+
+uint32_t Argb(Rgb rgb) {
+  return 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 |
+         rgb.b;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(std::string title)
+    : title_(std::move(title)), frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
+  video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SdlWindow::~SdlWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open() {
+  if (!video_) return false;
+  if (window_ == nullptr) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return false;
+  }
+  if (renderer_ == nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return false;
+  }
+  if (texture_ == nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kWidth, kHeight);
+    if (texture_ == nullptr) return false;
+  }
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  shown_ = true;
+  return true;
+}
+
+void SdlWindow::Hide() {
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+uint32_t SdlWindow::id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+ViewRect SdlWindow::View() const {
+  int w = kInitialWidth;
+  int h = kInitialHeight;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
+  return FitFourByThree(w, h);
+}
+
+void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
+  if (!shown_ || texture_ == nullptr) return;
+  uint32_t colours[GraphicsScreen::kAttributes];
+  for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Argb(screen.AttributeRgb(a));
+  const auto pixels = screen.pixels();
+  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[pixels[i] & 15];
+  if (screen.input_active()) {
+    // The line input's cursor: an underline in the last two rows of the cursor's cell.
+    const int x0 = (screen.cursor_column() - 1) * GraphicsScreen::kCellWidth;
+    const int y0 = screen.cursor_row() * GraphicsScreen::kCellHeight - 2;
+    for (int y = y0; y < y0 + 2; ++y) {
+      for (int x = x0; x < x0 + GraphicsScreen::kCellWidth; ++x) {
+        frame_[static_cast<size_t>(y) * kWidth + x] = colours[screen.default_attribute()];
+      }
+    }
+  }
+  if (mouse != nullptr && mouse->visible())
+    DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kWidth * sizeof(uint32_t));
+  int out_w = 0;
+  int out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  const ViewRect view = FitFourByThree(out_w, out_h);
+  const SDL_Rect target{view.x, view.y, view.w, view.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace pc::sdl

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/graphics_screen.h"
+#include "pc/mouse.h"
+#include "pc/sdl/sdl_window_view.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pc::sdl {
+
+// The SDL2 window that shows the graphics screen: 640 x 480 at first, resizable, the
+// 640 x 350 picture stretched to the largest 4:3 rectangle that fits (linear filtering,
+// so every row keeps its weight), black around it. The mouse pointer and the text
+// cursor of a line input are drawn over the picture, never into the screen's pixels.
+//
+// The video subsystem is started by the constructor; video_available() tells whether
+// the host has a display at all. The window itself is created by Open().
+class SdlWindow {
+ public:
+  static constexpr int kInitialWidth = 640;
+  static constexpr int kInitialHeight = 480;
+
+  explicit SdlWindow(std::string title);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool video_available() const { return video_; }
+
+  // Creates the window (or shows it again); false when it cannot be created.
+  bool Open();
+  void Hide();
+  bool shown() const { return shown_; }
+  uint32_t id() const;  // SDL's window id; 0 before Open
+
+  // Draws `screen` with the palette applied, `mouse`'s pointer when it is visible (null:
+  // none) and the line input's cursor, and shows it.
+  void Present(const GraphicsScreen& screen, const Mouse* mouse);
+
+  // Where the picture lies in window coordinates (for the mouse).
+  ViewRect View() const;
+
+ private:
+  std::string title_;
+  bool video_ = false;
+  bool shown_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> frame_;  // 0xAARRGGBB, 640 x 350
+};
+
+}  // namespace pc::sdl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/sdl/sdl_window.h"
+
+union SDL_Event;
+
+namespace pc::sdl {
+
+// Reads SDL's events for the window: key presses and typed text become BIOS keys in a
+// queue, mouse motion and buttons go to the mouse in screen pixels, and closing the
+// window (or SIGINT, which SDL turns into a quit) marks it closed for good.
+class SdlEvents {
+ public:
+  explicit SdlEvents(SdlWindow& window) : window_(window) {}
+
+  void set_mouse(Mouse* mouse) { mouse_ = mouse; }
+
+  // Reads what is pending, at most about once a millisecond unless `now` is true; the
+  // calls in between cost only a clock read.
+  void Pump(bool now = false);
+  // Sleeps until an event comes or `timeout_ms` has passed, then reads what is pending.
+  void WaitAndPump(int timeout_ms);
+
+  std::optional<Key> TakeKey();
+  bool closed() const { return closed_; }
+  // The picture must be drawn again (exposed, resized, the pointer moved).
+  bool TakeRedraw() {
+    const bool redraw = redraw_;
+    redraw_ = false;
+    return redraw;
+  }
+
+ private:
+  void Handle(const SDL_Event& event);
+
+  SdlWindow& window_;
+  Mouse* mouse_ = nullptr;
+  std::deque<Key> keys_;
+  bool closed_ = false;
+  bool redraw_ = false;
+  uint64_t last_pump_ms_ = 0;
+  bool pumped_ = false;
+};
+
+}  // namespace pc::sdl

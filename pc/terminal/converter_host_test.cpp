@@ -1,0 +1,200 @@
+#include "pc/terminal/converter_host.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc::terminal {
+namespace {
+
+constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlternate = "\x1b[?1049l";
+
+// Prints a line, opens the screen, shows one cell, and returns the code of the first key.
+int ShowAndWait(Machine& machine, std::string_view) {
+  machine.console.Print("plain line\n");
+  machine.text.Activate();
+  machine.text.Put(0, 0, Cell{0xC9, 0x1B});
+  machine.text.Show();
+  const std::optional<Key> key = machine.keyboard.Wait();
+  return key ? key->code : 100;
+}
+
+// Counts the keys until the input ends; 100 more when the machine is in pipe mode.
+int CountKeys(Machine& machine, std::string_view command_line) {
+  machine.console.Print(std::string(command_line) + "\n");
+  machine.text.Activate();
+  machine.text.Put(0, 0, Cell{0xC9, 0x1B});
+  machine.text.Show();
+  machine.console.Message("   File Deleted.   ");
+  int keys = 0;
+  while (machine.keyboard.Wait()) ++keys;
+  return keys + (machine.pipe_mode ? 100 : 0);
+}
+
+// A converter started on its own pseudo-terminal of the given size, as from a shell.
+class PtyRun {
+ public:
+  PtyRun(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      char name[] = "vocgain";
+      char* argv[] = {name, nullptr};
+      _exit(RunConverter("vocgain", 1, argv, ShowAndWait));
+    }
+    EXPECT_GT(pid_, 0);
+    tcgetattr(master_, &modes_before_);
+  }
+  ~PtyRun() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  // Reads what the program wrote until `text` shows up (true) or it stays away for 5 s.
+  bool ReadUntil(std::string_view text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 50) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return output_.find(text) != std::string::npos;  // the program is gone
+      output_.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void Type(std::string_view bytes) {
+    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int WaitStatus() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    ReadUntil("\x01never");  // drains the rest
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  bool ModesAsBefore() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return now.c_iflag == modes_before_.c_iflag && now.c_oflag == modes_before_.c_oflag &&
+           now.c_lflag == modes_before_.c_lflag &&
+           std::string_view(reinterpret_cast<const char*>(now.c_cc), NCCS) ==
+               std::string_view(reinterpret_cast<const char*>(modes_before_.c_cc), NCCS);
+  }
+  bool InKeyMode() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return (now.c_lflag & (ICANON | ECHO)) == 0;
+  }
+  pid_t pid() const { return pid_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  termios modes_before_{};
+  std::string output_;
+};
+
+// Everything a file descriptor gives until its end.
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
+  return all;
+}
+
+TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
+  int in[2], out[2], err[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    char name[] = "vocgain", first[] = "a.voc", second[] = "b.voc";
+    char* argv[] = {name, first, second, nullptr};
+    _exit(RunConverter("vocgain", 3, argv, CountKeys));
+  }
+  ASSERT_GT(pid, 0);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  const std::string_view keys = "ab\r\n\x1b[A\x1b";  // six keys: a b Enter Enter Up Esc
+  EXPECT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  close(in[1]);
+  EXPECT_EQ(ReadAll(out[0]), "a.voc b.voc\n");
+  EXPECT_EQ(ReadAll(err[0]), "File Deleted.\n");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 106);
+  close(out[0]);
+  close(err[0]);
+}
+
+TEST(ConverterHostTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
+  PtyRun run(70, 20);
+  EXPECT_EQ(run.WaitStatus(), 1);
+  EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 25; it is 70 x 20"),
+            std::string::npos)
+      << run.output();
+  EXPECT_EQ(run.output().find("plain line"), std::string::npos);
+  EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(run.ModesAsBefore());
+}
+
+TEST(ConverterHostTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {
+  PtyRun run(80, 25);
+  ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();  // the double frame's corner
+  EXPECT_LT(run.output().find("plain line"), run.output().find(kEnterAlternate));
+  EXPECT_TRUE(run.InKeyMode());
+  run.Type("\x1b");
+  EXPECT_EQ(run.WaitStatus(), 27);
+  EXPECT_NE(run.output().rfind(kLeaveAlternate), std::string::npos);
+  EXPECT_GT(run.output().rfind(kLeaveAlternate), run.output().rfind("\u2554"));
+  EXPECT_TRUE(run.ModesAsBefore());
+}
+
+TEST(ConverterHostTest, TerminatingSignalsGiveTheTerminalBack) {
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGTERM, 128 + SIGTERM}, Case{SIGINT, 128 + SIGINT},
+                       Case{SIGHUP, 128 + SIGHUP}, Case{SIGSEGV, 1000 + SIGSEGV}}) {
+    PtyRun run(80, 25);
+    ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();
+    kill(run.pid(), c.signal);
+    EXPECT_EQ(run.WaitStatus(), c.status) << strsignal(c.signal);
+    EXPECT_NE(run.output().find(kLeaveAlternate), std::string::npos) << strsignal(c.signal);
+    EXPECT_TRUE(run.ModesAsBefore()) << strsignal(c.signal);
+  }
+}
+
+}  // namespace
+}  // namespace pc::terminal

@@ -9,14 +9,30 @@ void StdConsole::Print(std::string_view text) {
   std::fflush(stdout);
 }
 
-void StdConsole::Message(std::string_view text) {
-  if (!messages_to_stderr_) return;
-  // Leading and trailing blanks only place a text in its window.
+namespace {
+
+// Leading and trailing blanks only place a text in its window.
+std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void StdConsole::Message(std::string_view text) {
+  text = Trimmed(text);
+  if (!messages_to_stderr_ || text.empty()) return;
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(stderr);
+}
+
+void StdConsole::Error(std::string_view text) {
+  if (messages_to_stderr_) {
+    Message(text);
+  } else if (!Trimmed(text).empty()) {
+    errors_.emplace_back(Trimmed(text));
+  }
 }
 
 }  // namespace pc

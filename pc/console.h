@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -15,17 +17,24 @@ class Console {
   // A message the program shows in its window; written as one line to standard error
   // in pipe mode, where nothing is drawn.
   virtual void Message(std::string_view text) = 0;
+  // A message that tells of a failure: shown like Message, and, where the window it
+  // stood in is gone when the program ends, given again on standard error then.
+  virtual void Error(std::string_view text) { Message(text); }
 };
 
-// Standard output and, when `messages_to_stderr`, standard error.
+// Standard output and, when `messages_to_stderr`, standard error. Otherwise the errors
+// are held until TakeErrors(), for the host to give once the terminal is back.
 class StdConsole final : public Console {
  public:
   explicit StdConsole(bool messages_to_stderr) : messages_to_stderr_(messages_to_stderr) {}
   void Print(std::string_view text) override;
   void Message(std::string_view text) override;
+  void Error(std::string_view text) override;
+  std::vector<std::string> TakeErrors() { return std::exchange(errors_, {}); }
 
  private:
   bool messages_to_stderr_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace pc

@@ -32,24 +32,24 @@ RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout) : shell_(shell)
 
 bool RunLoop::RefuseSameFile() {
   if (!fileio::SameFile(shell_.source_name, shell_.target_name)) return true;
-  shell_.ShowMessage("Source and target are the same file.");
+  shell_.ShowError("Source and target are the same file.");
   return false;
 }
 
 bool RunLoop::OpenSource() {
   source_ = fileio::FileOpen(shell_.source_name, fileio::Access::kRead);
   if (source_ == fileio::kNoFile) {
-    shell_.ShowMessage(FailureText("open", shell_.source_name, fileio::FileError()));
+    shell_.ShowError(FailureText("open", shell_.source_name, fileio::FileError()));
     return false;
   }
   prefix_ = voc::ReadVocPrefix(source_);
   if (FailedBeyondShortRead()) {
-    shell_.ShowMessage(FailureText("read", shell_.source_name, fileio::FileError()));
+    shell_.ShowError(FailureText("read", shell_.source_name, fileio::FileError()));
     return false;
   }
   file_size_ = fileio::FileLength(source_);
   if (file_size_ < 0) {
-    shell_.ShowMessage(FailureText("read", shell_.source_name, fileio::FileError()));
+    shell_.ShowError(FailureText("read", shell_.source_name, fileio::FileError()));
     return false;
   }
   return true;
@@ -57,8 +57,8 @@ bool RunLoop::OpenSource() {
 
 bool RunLoop::RefuseTooLong(int64_t target_length) {
   if (voc::LengthFits(target_length)) return true;
-  shell_.ShowMessage("Target too long for one VOC block (" + std::to_string(target_length) +
-                     " bytes).");
+  shell_.ShowError("Target too long for one VOC block (" + std::to_string(target_length) +
+                   " bytes).");
   return false;
 }
 
@@ -67,13 +67,13 @@ bool RunLoop::ReplaceTarget() {
   if (shell_.kit().FileExists(name) == kit::kExistsFile) {
     fileio::FileDelete(name);
     if (fileio::FileFailed()) {
-      shell_.ShowMessage(FailureText("delete", name, fileio::FileError()));
+      shell_.ShowError(FailureText("delete", name, fileio::FileError()));
       return false;
     }
   }
   fileio::FileCreate(name);
   if (fileio::FileFailed()) {
-    shell_.ShowMessage(FailureText("create", name, fileio::FileError()));
+    shell_.ShowError(FailureText("create", name, fileio::FileError()));
     return false;
   }
   target_ = fileio::FileOpen(name);
@@ -146,7 +146,7 @@ int RunLoop::Fail(std::string_view what, std::string_view name, int error) {
   if (fileio::KindOfName(shell_.target_name) == fileio::NameKind::kFile) {
     fileio::FileDelete(shell_.target_name);
   }
-  shell_.ShowMessage(text);
+  shell_.ShowError(text);
   return kExitFailed;
 }
 

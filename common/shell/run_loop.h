@@ -64,6 +64,8 @@ class RunLoop {
   bool AskKeep(std::string_view question, int column);
   // Closes and deletes the target after a failure, with a message naming the step.
   int Fail(std::string_view what, std::string_view name, int error);
+  // Closes the target if it is open; FileError() then tells whether the close failed.
+  void CloseTarget();
 
   ConverterShell& shell() { return shell_; }
   fileio::FileHandle source() const { return source_; }
@@ -74,8 +76,6 @@ class RunLoop {
   void add_completed(int32_t count) { completed_count_ += count; }
 
  private:
-  void CloseTarget();
-
   ConverterShell& shell_;
   const RunLayout& layout_;
   fileio::FileHandle source_ = fileio::kNoFile;

@@ -109,14 +109,23 @@ bool ConverterShell::RunNameForm() {
   }
 }
 
-void ConverterShell::ShowMessage(std::string_view text) {
+void ConverterShell::PrintMessageRow(std::string_view text) {
   const Rect& m = layout_.main_window;
   const int width = m.right - m.left - 1;
   std::string line(" ");
   line += text.substr(0, width - 2);
   line.resize(width, ' ');
   kit_.WinPrint(kMainWindow, 0, layout_.key_hint_row, kMainAttribute, line);
+}
+
+void ConverterShell::ShowMessage(std::string_view text) {
+  PrintMessageRow(text);
   machine_.console.Message(text);
+}
+
+void ConverterShell::ShowError(std::string_view text) {
+  PrintMessageRow(text);
+  machine_.console.Error(text);
 }
 
 int ConverterShell::EndSequence(int status) {

@@ -65,6 +65,9 @@ class ConverterShell {
 
   // A message on the key hint row of the main window, and on stderr in pipe mode.
   void ShowMessage(std::string_view text);
+  // The same for a failure, which the terminal host gives again on stderr once the
+  // window is gone.
+  void ShowError(std::string_view text);
 
   // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
   int EndSequence(int status);
@@ -78,6 +81,8 @@ class ConverterShell {
   int aborted = 0;
 
  private:
+  void PrintMessageRow(std::string_view text);
+
   pc::Machine& machine_;
   const ShellLayout& layout_;
   kit::Kit kit_;

@@ -12,9 +12,14 @@ class RecordingConsole final : public Console {
  public:
   void Print(std::string_view text) override { printed += text; }
   void Message(std::string_view text) override { messages.emplace_back(text); }
+  void Error(std::string_view text) override {
+    messages.emplace_back(text);
+    errors.emplace_back(text);
+  }
 
   std::string printed;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // every message, errors included
+  std::vector<std::string> errors;
 };
 
 }  // namespace pc::headless

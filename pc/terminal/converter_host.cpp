@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pc/clock.h"
 #include "pc/command_line.h"
@@ -120,6 +121,8 @@ ConverterHost::~ConverterHost() = default;
 
 Machine& ConverterHost::machine() { return parts_->machine; }
 
+StdConsole& ConverterHost::console() { return parts_->console; }
+
 int RunConverter(std::string_view name, int argc, char** argv,
                  int (*program)(Machine&, std::string_view command_line)) {
   std::string error;
@@ -131,7 +134,12 @@ int RunConverter(std::string_view name, int argc, char** argv,
   const std::string command_line = CommandTail(argc, argv);
   try {
     const int status = program(host->machine(), command_line);
+    const std::vector<std::string> errors = host->console().TakeErrors();
     host.reset();
+    // The window that showed them is gone with the terminal's alternate screen.
+    for (const std::string& text : errors) {
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), text.c_str());
+    }
     return status;
   } catch (const std::exception& failure) {
     host.reset();  // the message must land on the terminal's own screen

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/console.h"
 #include "pc/machine.h"
 
 namespace pc::terminal {
@@ -22,6 +23,8 @@ class ConverterHost {
   ConverterHost& operator=(const ConverterHost&) = delete;
 
   Machine& machine();
+  // The console, whose held errors main gives once the terminal is back.
+  StdConsole& console();
 
  private:
   struct Parts;

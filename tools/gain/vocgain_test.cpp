@@ -8,6 +8,7 @@
 
 #include "common/fileio/syscall_faults.h"
 #include "common/shell/converter_test_fixture.h"
+#include "common/shell/shell.h"
 
 namespace gain {
 namespace {

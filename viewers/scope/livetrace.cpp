@@ -1,0 +1,65 @@
+#include "viewers/scope/livetrace.h"
+
+#include <optional>
+#include <string_view>
+
+#include "viewers/common/drawing.h"
+#include "viewers/common/graph_area.h"
+#include "viewers/common/press_any_key.h"
+#include "viewers/common/viewer_screen.h"
+#include "viewers/scope/scope_input.h"
+#include "viewers/scope/sweep.h"
+
+namespace scope {
+namespace {
+
+constexpr std::string_view kNoCardMessage = "Sound Blaster Initialization Error!\n";
+constexpr int kBackground = 3;
+constexpr int kValueFont = 3;
+constexpr int kBarColour = 4;
+
+// The PressAnyKeyBox, in the values font as LIVETRACE always draws it.
+void AwaitKey(viewer::ViewerScreen& screen) {
+  screen.kit.FontSelect(kValueFont);
+  viewer::PressAnyKeyBox(screen);
+}
+
+// The title on the lower screen until a key; the box goes, the title stays.
+void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
+  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
+  graphics.ScreenColours(3, 3);
+  graphics.FilledBox(1, 262, 640, 346, kBackground);
+  viewer::DrawTitleDecoration(screen);
+  AwaitKey(screen);
+  graphics.ScreenColours(15, 3);
+  graphics.ScreenColours(3, 3);
+  graphics.FilledBox(360, 262, 640, 346, kBackground);
+}
+
+}  // namespace
+
+int LiveTrace(pc::Machine& machine) {
+  const std::optional<DspPorts> dsp = DetectDsp(machine.ports);
+  if (!dsp) {
+    machine.console.Print(kNoCardMessage);
+    return kNoSoundCard;
+  }
+  viewer::ViewerScreen screen(machine, viewer::kLiveTraceDesign);
+  if (!viewer::PassStartCheck(screen)) return viewer::kMonitorRefused;
+  viewer::SetUpScreen(screen);
+  pc::GraphicsScreen& graphics = *machine.graphics;  // there, or the check had refused
+  viewer::DrawGraphArea(screen);
+  ShowTitle(screen, graphics);
+  viewer::DrawGraphArea(screen);
+  screen.kit.FontSelect(kValueFont);
+  viewer::SetDrawColour(screen, kBarColour);
+
+  ScopeState state{.screen = screen, .graphics = graphics, .dsp = *dsp};
+  RunSweeps(state);
+
+  AwaitKey(screen);
+  viewer::ReturnToTextMode(screen);
+  return 0;
+}
+
+}  // namespace scope

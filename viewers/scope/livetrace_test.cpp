@@ -1,0 +1,222 @@
+#include "viewers/scope/livetrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc/headless/headless_graphics.h"
+#include "pc/headless/headless_machine.h"
+#include "pc/headless/sample_sources.h"
+#include "pc/headless/scripted_keyboard.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/virtual/dsp.h"
+
+namespace scope {
+namespace {
+
+using pc::Key;
+
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kWhite = 15;
+constexpr Key kEsc = Key::Char(27);
+
+// Scripted keys; before each poll the test may look at the screen as it stands.
+class ProbeKeyboard final : public pc::Keyboard {
+ public:
+  std::optional<Key> Poll() override {
+    ++polls;
+    if (on_poll) on_poll(polls);
+    return keys.Poll();
+  }
+  std::optional<Key> Wait() override { return keys.Wait(); }
+
+  pc::headless::ScriptedKeyboard keys;
+  std::function<void(long)> on_poll;
+  long polls = 0;
+};
+
+// A headless machine with the viewers' screen and the card, for one run of LIVETRACE.
+struct TraceRig {
+  TraceRig() { hm.clock.set_step_per_read(100); }  // the reset pulse's wait ends
+
+  // A key for the title box, `sweep_keys` at those polls of the sweeps (the first sample
+  // is poll 1), a key for the closing box; then runs LIVETRACE with the card at `base`.
+  int RunLiveTrace(pc::virt::SampleSource& input, std::vector<std::pair<long, Key>> sweep_keys,
+                   uint16_t base = 0x220) {
+    pc::virt::Dsp dsp(hm.ports, input, base);
+    keyboard.keys.Press(Key::Char(' '));
+    long last = 0;
+    for (const auto& [poll, key] : sweep_keys) {
+      keyboard.keys.Press(key, poll - last - 1);
+      last = poll;
+    }
+    keyboard.keys.Press(Key::Char(' '));
+    return LiveTrace(machine);
+  }
+
+  int Pixel(int x, int y) const { return graphics.screen.Pixel(x, y); }
+
+  // Column x shows a SampleBar from `top` to `bottom` with its white centre point.
+  ::testing::AssertionResult BarAt(int x, int top, int bottom) const {
+    for (int y = top; y <= bottom; ++y) {
+      const int want = y == 128 ? kWhite : kRed;
+      if (Pixel(x, y) != want) {
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << Pixel(x, y) << ", not " << want;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  pc::headless::HeadlessMachine hm;
+  ProbeKeyboard keyboard;
+  pc::Machine machine{hm.clock, hm.ports, keyboard, hm.text, hm.console};
+  pc::headless::HeadlessGraphics graphics{machine};
+};
+
+class LiveTraceTest : public ::testing::Test, protected TraceRig {};
+
+TEST_F(LiveTraceTest, WithoutACardItSaysSoOnTheTextScreenAndNeverEntersGraphics) {
+  hm.ports.StartLog();
+  EXPECT_EQ(LiveTrace(machine), kNoSoundCard);
+  EXPECT_NE(kNoSoundCard, 0);
+  EXPECT_EQ(hm.console.printed, "Sound Blaster Initialization Error!\n");
+  EXPECT_EQ(graphics.screen.changes(), 0u);
+  EXPECT_FALSE(graphics.screen.active());
+  EXPECT_EQ(keyboard.polls, 0);
+  long card_reads = 0;
+  for (const auto& access : hm.ports.TakeLog()) card_reads += !access.write && access.port > 0x200;
+  EXPECT_EQ(card_reads, 600);
+}
+
+TEST_F(LiveTraceTest, TitleAndBoxThenTheBoxGoesAndTheSweepStartsThenEscEndsThroughTheBox) {
+  bool looked_at_title = false;
+  bool looked_at_sweep = false;
+  keyboard.on_poll = [&](long poll) {
+    EXPECT_FALSE(graphics.mouse.visible()) << poll;
+    if (poll == 1) {  // the title's box
+      looked_at_title = true;
+      EXPECT_EQ(Pixel(1, 128), kWhite);    // GraphArea: ZeroLine
+      EXPECT_EQ(Pixel(100, 32), 7);        // grid
+      EXPECT_EQ(Pixel(100, 257), kWhite);  // bottom band
+      EXPECT_EQ(Pixel(0, 128), 0);         // the sweep's first point is not there yet
+      EXPECT_EQ(Pixel(5, 340), kCyan);     // lower area
+      EXPECT_EQ(Pixel(0, 340), 0);
+      EXPECT_EQ(Pixel(124, 272), 9);  // blue line from X1 = 124
+      EXPECT_EQ(Pixel(123, 272), kCyan);
+      EXPECT_EQ(Pixel(127, 280), 11);  // first tooth at X0 = 127
+      EXPECT_EQ(Pixel(126, 280), kCyan);
+      EXPECT_EQ(Pixel(8 * 48, 14 * 21), kRed);  // the box's text cells, white on red
+    }
+    if (poll == 2) {  // the first sample step
+      looked_at_sweep = true;
+      for (int y = 262; y <= 346; ++y) {
+        for (int x = 360; x < 640; ++x) ASSERT_EQ(Pixel(x, y), kCyan) << x << ", " << y;
+      }
+      EXPECT_EQ(Pixel(124, 272), 9);
+      EXPECT_EQ(Pixel(0, 128), kWhite);
+      EXPECT_TRUE(BarAt(1, 56, 200));
+    }
+  };
+  pc::headless::SampleList input({200});
+  EXPECT_EQ(RunLiveTrace(input, {{1, kEsc}}, 0x260), 0);
+  EXPECT_TRUE(looked_at_title);
+  EXPECT_TRUE(looked_at_sweep);
+  EXPECT_EQ(input.taken(), 1u);             // nothing read after Esc
+  EXPECT_EQ(keyboard.polls, 3);             // title box, one sample, closing box
+  EXPECT_EQ(Pixel(8 * 48, 14 * 21), kRed);  // the closing box
+  EXPECT_FALSE(graphics.screen.active());   // back in text mode
+  EXPECT_TRUE(hm.console.printed.empty());
+}
+
+TEST_F(LiveTraceTest, OnlySamplesMoreThanTwoBelowTheMiddleMoveTheTraceOn) {
+  // 125 moves on; 126 and 128 stay; 0 fills rows 0..256 and moves on; 255 stays.
+  pc::headless::SampleList input({125, 126, 128, 0, 255, 200});
+  ASSERT_EQ(RunLiveTrace(input, {{5, kEsc}}), 0);
+  EXPECT_EQ(input.taken(), 5u);
+  EXPECT_TRUE(BarAt(1, 125, 131));
+  EXPECT_EQ(Pixel(1, 124), kCyan);
+  EXPECT_EQ(Pixel(1, 132), kCyan);
+  EXPECT_TRUE(BarAt(2, 0, 256));
+  EXPECT_EQ(Pixel(2, 257), kWhite);  // the band below stays
+  EXPECT_TRUE(BarAt(3, 1, 255));
+  EXPECT_EQ(Pixel(3, 0), kWhite);
+  EXPECT_EQ(Pixel(3, 256), kCyan);
+  EXPECT_EQ(Pixel(4, 110), kCyan);
+  EXPECT_EQ(Pixel(4, 128), kWhite);
+}
+
+TEST_F(LiveTraceTest, AConstantMiddleHoldsTheColumnWhileKeysStillWork) {
+  std::vector<uint8_t> samples = {0};
+  samples.insert(samples.end(), 20000, 128);
+  samples.push_back(0);
+  pc::headless::SampleList input(samples);
+  ASSERT_EQ(RunLiveTrace(input, {{20002, kEsc}}), 0);
+  EXPECT_EQ(input.taken(), 20002u);
+  EXPECT_TRUE(BarAt(1, 0, 256));
+  EXPECT_TRUE(BarAt(2, 0, 256));  // the last sample, still in column 2
+  EXPECT_EQ(Pixel(3, 110), kCyan);
+}
+
+TEST(LiveTraceSweepTest, AfterColumn640TheGraphAreaIsDrawnAfreshAndTheTraceStartsAtColumn1) {
+  struct Case {
+    long esc_poll;  // 641 is the sweep end's poll, 642 the next sweep's first sample
+    size_t taken;
+    int old_bars;  // what the first sweep's columns show at the end
+  };
+  for (const Case& c : {Case{642, 641, kCyan}, Case{641, 640, kRed}}) {
+    SCOPED_TRACE(c.esc_poll);
+    TraceRig rig;
+    std::vector<uint8_t> samples(640, 0);
+    samples.push_back(64);
+    pc::headless::SampleList input(samples);
+    ASSERT_EQ(rig.RunLiveTrace(input, {{c.esc_poll, kEsc}}), 0);
+    EXPECT_EQ(input.taken(), c.taken);
+    EXPECT_EQ(rig.Pixel(639, 10), c.old_bars);
+    EXPECT_EQ(rig.Pixel(2, 10), c.old_bars);
+    EXPECT_EQ(rig.Pixel(1, 10), c.old_bars);
+    if (c.taken == 641) {
+      EXPECT_TRUE(rig.BarAt(1, 64, 192));
+    }
+  }
+}
+
+TEST(LiveTraceSweepTest, KeysMidSweep) {
+  // Two bars, then the middle in column 3 while the key comes, then a bar.
+  struct Case {
+    Key key;
+    bool cleared;          // the grid drawn afresh, the column kept
+    int palette_register;  // changed to colour 1, or -1
+  };
+  const Case cases[] = {
+      {Key::Char('C'), true, -1},    {Key::Char('c'), true, -1},     {Key::Char('x'), false, -1},
+      {Key::Extended(60), false, 4}, {Key::Extended(87), false, 15}, {Key::Extended(63), false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int{c.key.code} << "/" << int{c.key.scan});
+    TraceRig rig;
+    pc::headless::SampleList input({0, 0, 128, 0});
+    ASSERT_EQ(rig.RunLiveTrace(input, {{3, c.key}, {4, kEsc}}), 0);
+    const int old_bars = c.cleared ? kCyan : kRed;
+    EXPECT_EQ(rig.Pixel(1, 10), old_bars);
+    EXPECT_EQ(rig.Pixel(2, 10), old_bars);
+    EXPECT_TRUE(rig.BarAt(3, 0, 256));
+    EXPECT_EQ(rig.Pixel(4, 10), kCyan);
+    const auto& palette = rig.graphics.screen.palette();
+    for (const int reg : {3, 4, 7, 15}) {
+      EXPECT_EQ(palette[reg],
+                reg == c.palette_register ? 1 : pc::GraphicsScreen::kDefaultPalette[reg])
+          << reg;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace scope

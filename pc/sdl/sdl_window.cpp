@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace pc::sdl {
@@ -9,6 +10,26 @@ namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
+
+// Starts SDL video on a real display: the X server or Wayland compositor the session
+// names, else the kernel's display (a Linux console). SDL's fallbacks that draw nowhere
+// (offscreen, dummy) are not a display. A driver the user names in SDL_VIDEODRIVER is
+// taken as given.
+bool StartVideo() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  struct Driver {
+    const char* name;
+    const char* needs;  // environment variable that must be set, or null
+  };
+  constexpr Driver kDrivers[] = {
+      {"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}, {"KMSDRM", nullptr}};
+  for (const Driver& driver : kDrivers) {
+    if (driver.needs != nullptr && std::getenv(driver.needs) == nullptr) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
 
 uint32_t Argb(Rgb rgb) {
   return 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 |
@@ -19,7 +40,7 @@ uint32_t Argb(Rgb rgb) {
 
 SdlWindow::SdlWindow(std::string title)
     : title_(std::move(title)), frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
-  video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  video_ = StartVideo();
 }
 
 SdlWindow::~SdlWindow() {

@@ -19,8 +19,9 @@ namespace pc::sdl {
 // so every row keeps its weight), black around it. The mouse pointer and the text
 // cursor of a line input are drawn over the picture, never into the screen's pixels.
 //
-// The video subsystem is started by the constructor; video_available() tells whether
-// the host has a display at all. The window itself is created by Open().
+// The video subsystem is started by the constructor on a real display (X11, Wayland or
+// the Linux console, never SDL's offscreen fallback); video_available() tells whether
+// the host has one. The window itself is created by Open().
 class SdlWindow {
  public:
   static constexpr int kInitialWidth = 640;

@@ -1,0 +1,117 @@
+#include "viewers/wave/file_setup.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "common/voc/voc.h"
+#include "viewers/common/drawing.h"
+#include "viewers/common/graph_area.h"
+#include "viewers/wave/controls.h"
+#include "viewers/wave/title_screen.h"
+
+namespace wave {
+namespace {
+
+constexpr int kStatisticsAttribute = 63;  // white on cyan
+constexpr int kCreditX = 451;
+constexpr int kCreditY = 338;
+constexpr int kPointerTop = 257;
+constexpr int kPointerBottom = 332;
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// "Cannot open NAME: Access denied (75)", the name shortened so that it fits the row.
+std::string CannotMessage(std::string_view verb, std::string_view name, int error) {
+  const std::string reason =
+      ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")";
+  const std::string start = "Cannot " + std::string(verb) + " ";
+  const size_t room = pc::GraphicsScreen::kColumns - 2 - start.size() - reason.size();
+  return start + std::string(name.substr(0, room)) + reason;
+}
+
+bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb) {
+  state.message = CannotMessage(verb, state.file_name, fileio::FileError());
+  if (state.file != fileio::kNoFile) fileio::FileClose(state.file);
+  state.file = fileio::kNoFile;
+  state.page_buffer.clear();
+  Beep(screen);
+  return false;
+}
+
+// Writes `label` at (1, row) in font 1, then `value` at (column, row) in font 3.
+void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int column,
+                    const std::string& value) {
+  kit.WinLocate(viewer::kScreenWindow, 1, row);
+  kit.WinWrite(viewer::kScreenWindow, label);
+  kit.FontSelect(3);
+  kit.WinPrint(viewer::kScreenWindow, column, row, kStatisticsAttribute, value);
+}
+
+}  // namespace
+
+bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
+  kit::GraphicsKit& kit = screen.kit;
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  state.page_buffer.assign(static_cast<size_t>(state.resolution) * viewer::kScreenWidth,
+                           voc::kSilenceByte);
+  graphics.ScreenColours(3, 3);
+  graphics.FilledBox(1, 262, 640, 352, 3);
+  viewer::DrawGraphArea(screen);
+
+  state.file = fileio::FileOpen(state.file_name, fileio::Access::kRead);
+  if (state.file == fileio::kNoFile) return Refuse(screen, state, "open");
+  std::array<uint8_t, voc::kRecognitionSize> first;
+  first.fill(' ');
+  fileio::FileRead(state.file, first);
+  // A file shorter than the 16 bytes is still read; only a failing read is refused.
+  if (fileio::FileError() != 0 && fileio::FileError() != fileio::kShortRead) {
+    return Refuse(screen, state, "read");
+  }
+  const voc::Recognition recognition = voc::Recognize(first);
+  if (recognition.kind == voc::SoundKind::kSoundBlaster) {
+    std::array<uint8_t, voc::kPrefixSize - voc::kRecognitionSize> rest;
+    fileio::FileRead(state.file, rest);
+  }
+  state.data_offset = recognition.data_offset;
+  kit.WinLocate(viewer::kScreenWindow, 1, 20);
+  kit.WinWrite(viewer::kScreenWindow, recognition.heading);
+  kit.FontSelect(3);
+  kit.WinPrint(viewer::kScreenWindow, 31, 20, kStatisticsAttribute, UpperCase(state.file_name));
+  kit.FontSelect(1);
+
+  state.file_length = fileio::FileLength(state.file);
+  if (state.file_length < 0) return Refuse(screen, state, "read");
+  const int32_t data = state.file_length - state.data_offset;
+  if (static_cast<int64_t>(state.page_buffer.size()) > data) {
+    state.page_buffer.assign(static_cast<size_t>(std::max(data, 0)), voc::kSilenceByte);
+  }
+  StatisticsLine(kit, 21, "               Size of File:", 30, NumberText(state.file_length));
+  kit.FontSelect(1);
+
+  state.read_count = state.data_offset;
+  state.graphed_count = 0;
+  state.position = 1;
+  state.shown_position = 1;
+  state.mode = Mode::kPause;
+  state.jump_flag = false;
+  StatisticsLine(kit, 22, "              Bytes Graphed:", 31, NumberText(state.graphed_count));
+  kit.FontSelect(1);
+  StatisticsLine(kit, 23, "                 Resolution:", 30,
+                 NumberText(state.resolution) + " to 1");
+
+  RedrawControls(screen, state);
+  kit.MouseRangeY(kPointerTop, kPointerBottom);
+  viewer::SetDrawColour(screen, 11);
+  viewer::LabelText(screen, kCreditLine, kCreditX, kCreditY, 1);
+  viewer::SetDrawColour(screen, 4);
+  state.slider_step = state.file_length / kSliderLength;
+  return true;
+}
+
+}  // namespace wave

@@ -1,0 +1,105 @@
+#include "viewers/wave/page_loop.h"
+
+#include "common/voc/voc.h"
+#include "viewers/common/graph_area.h"
+#include "viewers/wave/controls.h"
+#include "viewers/wave/key_handling.h"
+#include "viewers/wave/sample_bar.h"
+
+namespace wave {
+namespace {
+
+constexpr int kStatisticsAttribute = 63;
+// Time let pass between two empty looks at the keyboard and the form in a Pause wait.
+constexpr int64_t kIdleNanos = 1'000'000;
+
+enum class PageEnd { kGoOn, kFinalStep, kFinish };
+
+// Reads one key without waiting into state.key.
+bool PollKey(viewer::ViewerScreen& screen, WaveState& state) {
+  state.key = screen.machine.keyboard.Poll();
+  return state.key.has_value();
+}
+
+// Step 2: the columns of one page of n bytes; false when Esc was pressed.
+bool DrawColumns(viewer::ViewerScreen& screen, WaveState& state, size_t n) {
+  for (size_t i = 0; i < n; i += static_cast<size_t>(state.resolution)) {
+    ++state.x;
+    DrawSampleBar(screen, state.x, state.page_buffer[i]);
+    state.graphed_count += state.resolution;
+    screen.kit.WinPrint(viewer::kScreenWindow, 30, 22, kStatisticsAttribute,
+                        NumberText(state.graphed_count) + "   ");
+    if (PollKey(screen, state)) {
+      if (*state.key == kEscKey) return false;
+      HandleKey(screen, state, *state.key);
+    }
+    PollControls(screen, state);
+    if (state.jump_flag) break;
+  }
+  return true;
+}
+
+// Step 3: the PageBuffer cut to the data left; kFinalStep when less than one column is.
+PageEnd CutToRemaining(WaveState& state, size_t n) {
+  const int32_t remaining = state.file_length - state.read_count;
+  if (static_cast<int64_t>(n) <= remaining) return PageEnd::kGoOn;
+  state.page_buffer.clear();
+  if (remaining < 1) return PageEnd::kFinalStep;
+  state.page_buffer.assign(static_cast<size_t>(remaining), voc::kSilenceByte);
+  return state.resolution > remaining ? PageEnd::kFinalStep : PageEnd::kGoOn;
+}
+
+// Step 5: the slider brought up to date, the key of the page end, the Pause wait.
+PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
+  // Files shorter than the slider's 76 positions keep it at position 1.
+  state.position = state.slider_step > 0 ? state.read_count / state.slider_step + 1 : 1;
+  if (state.position != state.shown_position) {
+    RedrawControls(screen, state);
+    state.shown_position = state.position;
+  }
+  if (PollKey(screen, state)) HandleKey(screen, state, *state.key);
+  if (state.mode == Mode::kPause) {
+    for (;;) {
+      PollControls(screen, state);
+      if (PollKey(screen, state) || state.mode == Mode::kNonStop) break;
+      screen.graphics()->Present();
+      screen.machine.clock.WaitUntil(screen.machine.clock.Nanos() + kIdleNanos);
+    }
+  }
+  if (state.key == kEscKey) return PageEnd::kFinish;
+  // The key that ended the wait is handled here, whether or not it already was.
+  if (state.key) HandleKey(screen, state, *state.key);
+  viewer::DrawGraphArea(screen);
+  return state.read_count >= state.file_length ? PageEnd::kFinish : PageEnd::kGoOn;
+}
+
+}  // namespace
+
+void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
+  for (;;) {
+    fileio::FileRead(state.file, state.page_buffer);
+    const size_t n = state.page_buffer.size();
+    state.read_count += static_cast<int32_t>(n);
+    state.x = 0;
+    if (!DrawColumns(screen, state, n)) return;
+    if (CutToRemaining(state, n) == PageEnd::kFinalStep) {
+      ShowFinalValue(screen, state);
+      return;
+    }
+    if (state.jump_flag) {
+      state.jump_flag = false;
+      viewer::DrawGraphArea(screen);
+      continue;
+    }
+    if (EndOfPage(screen, state) == PageEnd::kFinish) return;
+  }
+}
+
+void ShowFinalValue(viewer::ViewerScreen& screen, const WaveState& state) {
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  graphics.Locate(23, 31);
+  graphics.ScreenColours(15, 3);
+  graphics.Print(NumberText(state.file_length));
+}
+
+}  // namespace wave

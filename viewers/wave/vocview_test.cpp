@@ -1,0 +1,456 @@
+#include "viewers/wave/vocview.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/fileio/test_directory.h"
+#include "common/kit/graphics/kit_fonts.h"
+#include "pc/fonts/vga_fonts.h"
+#include "pc/headless/headless_graphics.h"
+#include "pc/headless/headless_machine.h"
+#include "viewers/wave/sample_bar.h"
+
+namespace wave {
+namespace {
+
+using Pixels = std::vector<uint8_t>;
+
+// The scripted keys, with a look at the screen: at every Wait (one per key typed at a
+// prompt, and the Space wait) the screen then, and the screen as it was at the last Poll
+// before it (the PressAnyKeyBox ends with a poll, so that is the screen a finished file
+// leaves).
+class ProbeKeyboard final : public pc::Keyboard {
+ public:
+  ProbeKeyboard(pc::headless::ScriptedKeyboard& keys, const pc::GraphicsScreen& screen,
+                const pc::Mouse& mouse)
+      : keys_(keys), screen_(screen), mouse_(mouse) {}
+
+  std::optional<pc::Key> Poll() override {
+    if (++polls_ == snapshot_poll)
+      at_snapshot_poll.assign(screen_.pixels().begin(), screen_.pixels().end());
+    if (screen_.changes() != last_poll_changes_) {
+      last_poll_changes_ = screen_.changes();
+      last_poll_.assign(screen_.pixels().begin(), screen_.pixels().end());
+    }
+    std::optional<pc::Key> key = keys_.Poll();
+    // A program that polls on after the script has run out would wait for ever: it is
+    // given Esc, as a closed window gives, and the test fails.
+    if (!key && keys_.empty() && ++idle_polls_ > kMaxIdlePolls) {
+      if (idle_polls_ == kMaxIdlePolls + 1) ADD_FAILURE() << "polled on without keys";
+      key = pc::Key::Char(pc::keys::kEsc);
+    }
+    return key;
+  }
+  std::optional<pc::Key> Wait() override {
+    at_wait.emplace_back(screen_.pixels().begin(), screen_.pixels().end());
+    before_wait.push_back(last_poll_);
+    shape_at_wait.push_back(mouse_.visible() ? mouse_.shape() : -1);
+    return keys_.Wait();
+  }
+
+  std::vector<Pixels> at_wait;
+  std::vector<Pixels> before_wait;
+  std::vector<int> shape_at_wait;  // -1: the pointer was hidden
+  long snapshot_poll = 0;          // the screen at this poll goes to at_snapshot_poll
+  Pixels at_snapshot_poll;
+
+ private:
+  pc::headless::ScriptedKeyboard& keys_;
+  const pc::GraphicsScreen& screen_;
+  const pc::Mouse& mouse_;
+  uint64_t last_poll_changes_ = ~uint64_t{0};
+  long polls_ = 0;
+  static constexpr long kMaxIdlePolls = 100'000;
+  long idle_polls_ = 0;
+  Pixels last_poll_;
+};
+
+int PixelOf(const Pixels& p, int x, int y) { return p[static_cast<size_t>(y) * 640 + x]; }
+
+// The text of `count` cells from (column, row) whose glyph pixels are in `fg`, read back
+// through `font` (256 glyphs of 14 rows); '?' for a cell that matches no glyph.
+std::string CellText(const Pixels& p, std::span<const uint8_t> font, int column, int row, int count,
+                     int fg) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    std::array<uint8_t, 14> rows{};
+    for (int r = 0; r < 14; ++r) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (PixelOf(p, c * 8 + bit, row * 14 + r) == fg) rows[r] |= 0x80 >> bit;
+      }
+    }
+    char found = '?';
+    for (int code = 32; code < 127 && found == '?'; ++code) {
+      if (std::equal(rows.begin(), rows.end(), font.begin() + code * 14)) found = char(code);
+    }
+    text += found;
+  }
+  return text;
+}
+
+// The rows of column x of the GraphArea drawn in the bar colour 4, as [first, last];
+// {-1, -1} for none.
+BarRows BarOf(const Pixels& p, int x) {
+  BarRows rows{-1, -1};
+  for (int y = 0; y <= 251; ++y) {
+    if (PixelOf(p, x, y) != 4 && !(y == 128 && rows.top >= 0 && PixelOf(p, x, 129) == 4)) {
+      continue;
+    }
+    if (rows.top < 0) rows.top = y;
+    rows.bottom = y;
+  }
+  return rows;
+}
+
+// What the bar of sample v covers, with the centre point inside it.
+BarRows ExpectedBar(int v) {
+  if (v == 128) return {-1, -1};
+  BarRows rows = SampleBarRows(v);
+  if (rows.top > rows.bottom) std::swap(rows.top, rows.bottom);
+  return rows;
+}
+
+std::string Bytes(size_t count, const std::function<uint8_t(size_t)>& at) {
+  std::string bytes(count, '\0');
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(at(i));
+  return bytes;
+}
+std::string SoundBlasterHeader() {
+  std::string header = "Creative Voice File\x1A";
+  header += std::string("\x1A\x00\x0A\x01\x29\x11\x01\x00\x00\x00\xA5\x00", 12);
+  return header;  // 32 bytes
+}
+std::string CovoxHeader() { return std::string("\xFF\x55\xFF\xAA\xFF", 5) + std::string(11, 'c'); }
+std::string UnknownHeader() { return std::string(16, 'u'); }
+
+class VocViewTest : public fileio::TestDirectory {
+ protected:
+  VocViewTest()
+      : probe_(hm_.keyboard, graphics_.screen, graphics_.mouse),
+        machine_{hm_.clock,   hm_.ports,         probe_,           hm_.text,
+                 hm_.console, &graphics_.screen, &graphics_.mouse, false} {}
+
+  int Run() { return VocView(machine_); }
+
+  // Keys: typed at the prompts (Wait takes them at once), or due at a given poll.
+  void Type(std::string_view chars) { hm_.keyboard.Type(chars); }
+  void KeyAfterPolls(long polls, pc::Key key) { hm_.keyboard.Press(key, polls); }
+  void CharAfterPolls(long polls, char c) { KeyAfterPolls(polls, pc::Key::Char(uint8_t(c))); }
+
+  // The screen the last finished file left: its last page, statistics and the box.
+  const Pixels& Finished() const { return probe_.before_wait.back(); }
+  // "Bytes Graphed" value cells, 30..37 of row 22.
+  static std::string Graphed(const Pixels& p) {
+    return CellText(p, pc::fonts::Vga8x14(), 30, 22, 8, 15);
+  }
+
+  pc::headless::HeadlessMachine hm_;
+  pc::headless::HeadlessGraphics graphics_{hm_.machine()};
+  ProbeKeyboard probe_;
+  pc::Machine machine_;
+};
+
+constexpr long kPage = 640;
+const pc::Key kEsc = pc::Key::Char(27);
+
+TEST_F(VocViewTest, OnePageFileEndsInTheFinalStepWithTheFileSize) {
+  const std::string file = SoundBlasterHeader() + Bytes(640 * 5, [](size_t i) { return i % 256; });
+  WriteFile("ONE.VOC", file);
+  Type("one.voc\r5\r");
+  CharAfterPolls(kPage, 'x');  // ends the PressAnyKeyBox
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  EXPECT_EQ(hm_.keyboard.polls(), kPage + 1);  // one per column, one in the box
+
+  const Pixels& p = Finished();
+  EXPECT_EQ(Graphed(p), " 3232   ");
+  const auto font1 = kit::KitFont(1);
+  const auto font3 = kit::KitFont(3);
+  EXPECT_EQ(CellText(p, font1, 1, 20, 28, 1), "Graphing Sound Blaster File:");
+  EXPECT_EQ(CellText(p, font3, 31, 20, 8, 15), "ONE.VOC ");
+  EXPECT_EQ(CellText(p, font1, 1, 21, 28, 1), "               Size of File:");
+  EXPECT_EQ(CellText(p, font3, 30, 21, 6, 15), " 3232 ");
+  EXPECT_EQ(CellText(p, font1, 1, 22, 28, 1), "              Bytes Graphed:");
+  EXPECT_EQ(CellText(p, font1, 1, 23, 28, 1), "                 Resolution:");
+  EXPECT_EQ(CellText(p, font3, 30, 23, 8, 15), " 5 to 1 ");
+  // Every fifth byte is one column: byte 5(x - 1) of the data at column x (640 is off
+  // the screen).
+  for (int x = 1; x < 640; ++x) {
+    ASSERT_EQ(BarOf(p, x), ExpectedBar((5 * (x - 1)) % 256)) << x;
+  }
+  EXPECT_EQ(PixelOf(p, 0, 128), 0);  // column 0 is never drawn
+  // The credit line in the 8 x 8 shapes, light cyan.
+  EXPECT_EQ(PixelOf(p, 451, 338 + 7), 0);
+  int credit = 0;
+  for (int x = 451; x < 451 + 8 * 20; ++x) {
+    for (int y = 338; y < 346; ++y) credit += PixelOf(p, x, y) == 11;
+  }
+  EXPECT_GT(credit, 100);
+}
+
+TEST_F(VocViewTest, ShortFilesDrawAsManyColumnsAsTheDataFills) {
+  struct Case {
+    std::string header;
+    int data;
+    int resolution;
+  };
+  const Case cases[] = {{UnknownHeader(), 1001, 7},
+                        {CovoxHeader(), 50, 1},
+                        {SoundBlasterHeader(), 3, 5},
+                        {SoundBlasterHeader(), 320 * 49 + 1, 49}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    const int columns = (c.data + c.resolution - 1) / c.resolution;
+    WriteFile("S.VOC", c.header + std::string(c.data, '\0'));
+    Type("S.VOC\r" + std::to_string(c.resolution) + "\r");
+    CharAfterPolls(columns, 'x');
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    const Pixels& p = Finished();
+    for (int x = 1; x <= columns; ++x) ASSERT_EQ(BarOf(p, x), (BarRows{0, 250})) << x;
+    EXPECT_EQ(BarOf(p, columns + 1), (BarRows{-1, -1}));
+    const std::string length = " " + std::to_string(c.header.size() + c.data);
+    EXPECT_EQ(Graphed(p).substr(0, length.size()), length);
+  }
+}
+
+TEST_F(VocViewTest, BarsOfSampleValues) {
+  const uint8_t values[] = {128, 0, 255, 100, 156, 1, 6, 250, 127};
+  WriteFile("B.VOC", SoundBlasterHeader() + std::string(std::begin(values), std::end(values)));
+  Type("b.voc\r1\r");
+  CharAfterPolls(std::size(values), 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  const Pixels& p = Finished();
+  EXPECT_EQ(BarOf(p, 1), (BarRows{-1, -1}));
+  EXPECT_EQ(BarOf(p, 2), (BarRows{0, 250}));
+  EXPECT_EQ(BarOf(p, 3), (BarRows{1, 250}));
+  EXPECT_EQ(BarOf(p, 4), (BarRows{100, 156}));
+  EXPECT_EQ(BarOf(p, 5), (BarRows{100, 156}));  // mirrored: 156 and 100 look the same
+  EXPECT_EQ(BarOf(p, 6), (BarRows{1, 250}));
+  EXPECT_EQ(BarOf(p, 7), (BarRows{6, 250}));
+  EXPECT_EQ(BarOf(p, 8), (BarRows{6, 250}));
+  EXPECT_EQ(BarOf(p, 9), (BarRows{127, 129}));
+  for (int x = 1; x <= 9; ++x) EXPECT_EQ(PixelOf(p, x, 128), 15) << x;
+  EXPECT_EQ(PixelOf(p, 1, 127), 3);
+  EXPECT_EQ(PixelOf(p, 4, 157), 3);
+}
+
+TEST_F(VocViewTest, FewerThanResolutionBytesLeftAreNotDrawn) {
+  // 3200 + 4 bytes at Resolution 5: one page, then the 4 left are not a column.
+  WriteFile("L.VOC", SoundBlasterHeader() + std::string(3200, '\x80') + std::string(4, '\0'));
+  Type("l.voc\r5\r");
+  CharAfterPolls(kPage, 'x');  // no page end: the box follows at once
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(hm_.keyboard.polls(), kPage + 1);
+  const Pixels& p = Finished();
+  for (int x = 1; x <= 640; ++x) ASSERT_EQ(BarOf(p, x), (BarRows{-1, -1})) << x;
+  EXPECT_EQ(Graphed(p), " 3236   ");
+}
+
+TEST_F(VocViewTest, TypedResolutionsAndTheirBeeps) {
+  struct Case {
+    std::string typed;
+    std::string shown;
+    int bells;
+  };
+  const Case cases[] = {{"2.5", " 2 to 1 ", 0},  {"3.5", " 4 to 1 ", 0}, {"0", " 50 to 1", 1},
+                        {"many", " 50 to 1", 1}, {"99", " 50 to 1", 1},  {"40000", " 50 to 1", 1},
+                        {"", " 50 to 1", 1},     {"50", " 50 to 1", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WriteFile("R.VOC", SoundBlasterHeader() + std::string(4, '\0'));
+    Type("R.VOC\r" + c.typed + "\r");
+    const int resolution = c.shown == " 2 to 1 " ? 2 : c.shown == " 4 to 1 " ? 4 : 50;
+    CharAfterPolls((4 + resolution - 1) / resolution, 'x');
+    Type("\r");
+    const int bells_before = graphics_.screen.bells();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(graphics_.screen.bells() - bells_before, c.bells);
+    const Pixels& p = Finished();
+    EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 23, 8, 15), c.shown);
+  }
+}
+
+// 1300 bytes of data at Resolution 1: pages of 640, 640 and 20 columns.
+class ThreePageTest : public VocViewTest {
+ protected:
+  void SetUp() override {
+    VocViewTest::SetUp();
+    WriteFile("P.VOC", UnknownHeader() + Bytes(1300, [](size_t i) { return i % 200; }));
+  }
+  void TypeNameAndResolution() { Type("p.voc\r1\r"); }
+};
+
+TEST_F(ThreePageTest, PauseModeWaitsAtEveryPageEndUntilAKey) {
+  TypeNameAndResolution();
+  CharAfterPolls(kPage + 1 + 99, 'x');  // 99 empty passes of the wait at page 1's end
+  CharAfterPolls(kPage + 1 + 9, 'y');   // 9 at page 2's end
+  CharAfterPolls(20, 'z');              // the box
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  EXPECT_EQ(hm_.clock.now(), (99 + 9) * 1'000'000);  // the waits let time pass
+  const Pixels& p = Finished();
+  EXPECT_EQ(Graphed(p), " 1316   ");
+  for (int x = 1; x <= 20; ++x) ASSERT_EQ(BarOf(p, x), ExpectedBar((1280 + x - 1) % 200)) << x;
+  EXPECT_EQ(BarOf(p, 21), (BarRows{-1, -1}));  // a fresh GraphArea for the last page
+}
+
+// The look of a button: its caption's background is red when it is the active one.
+bool ButtonActive(const Pixels& p, int column) {
+  for (int x = column * 8; x < (column + 11) * 8; ++x) {
+    if (PixelOf(p, x, 20 * 14 + 7) == 4) return true;
+  }
+  return false;
+}
+
+TEST_F(ThreePageTest, NonStopRunsOnWithoutWaiting) {
+  struct Case {
+    bool by_key;  // else the NonStop button is clicked
+  };
+  long run_start = 0;  // polls of the runs before
+  for (const Case& c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.by_key);
+    TypeNameAndResolution();
+    probe_.snapshot_poll = run_start + kPage + 1 + 60;  // at column 60 of the second page
+    run_start += 2 * (kPage + 1) + 20 + 1;
+    if (!c.by_key) {
+      graphics_.mouse.ScriptClick(67 * 8, 20 * 14 + 5, 9);  // at the tenth column
+      CharAfterPolls(kPage + 1 + kPage + 1 + 20, 'z');
+    } else {
+      CharAfterPolls(9, 'n');
+      CharAfterPolls(kPage - 10 + 1 + kPage + 1 + 20, 'z');
+    }
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    EXPECT_EQ(hm_.clock.now(), 0);
+    EXPECT_EQ(Graphed(Finished()), " 1316   ");
+    // The buttons took their new look at the page end.
+    EXPECT_TRUE(ButtonActive(probe_.at_snapshot_poll, 66));
+    EXPECT_FALSE(ButtonActive(probe_.at_snapshot_poll, 54));
+  }
+}
+
+TEST_F(ThreePageTest, SpaceAtAPauseEndPausesOnceMore) {
+  TypeNameAndResolution();
+  CharAfterPolls(kPage + 1 + 4, ' ');  // ends the page-end wait, then waits itself
+  Type("k");                           // the key the Space wait takes; not used
+  CharAfterPolls(kPage + 1, 'y');      // page 2's end
+  CharAfterPolls(20, 'z');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  // One wait under the hourglass, the others (the prompts' keys) with the pointer hidden.
+  EXPECT_EQ(
+      std::count(probe_.shape_at_wait.begin(), probe_.shape_at_wait.end(), pc::mouse_shapes::kWait),
+      1);
+  EXPECT_EQ(graphics_.mouse.shape(), pc::mouse_shapes::kArrow);
+  EXPECT_EQ(Graphed(Finished()), " 1316   ");
+}
+
+TEST_F(ThreePageTest, EscDuringDrawingKeepsTheCounter) {
+  TypeNameAndResolution();
+  CharAfterPolls(99, '\x1b');  // at column 100
+  CharAfterPolls(0, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  const Pixels& p = Finished();
+  EXPECT_EQ(Graphed(p), " 100    ");
+  EXPECT_NE(BarOf(p, 100), (BarRows{-1, -1}));
+  EXPECT_EQ(BarOf(p, 101), (BarRows{-1, -1}));
+  EXPECT_EQ(hm_.keyboard.polls(), 100 + 1);
+}
+
+TEST_F(VocViewTest, SliderClickRestartsAtItsByteWithACleanGraphArea) {
+  // 7616 bytes: SliderStep 100. The value of each byte comes from its offset.
+  const auto value = [](size_t offset) { return static_cast<uint8_t>((offset * 7) % 251); };
+  WriteFile("J.VOC", UnknownHeader() + Bytes(7600, [&](size_t i) { return value(i + 16); }));
+  Type("j.voc\r1\r");
+  // Position 40 of the track (cell 39 of row 18), clicked at column 300 of page 1.
+  graphics_.mouse.ScriptClick(39 * 8 + 3, 18 * 14 + 6, 299);
+  KeyAfterPolls(300 + kPage + 1 + 2, kEsc);  // Esc in the Pause wait after the new page
+  CharAfterPolls(0, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  const Pixels& p = Finished();
+  for (int x = 1; x < 640; ++x) ASSERT_EQ(BarOf(p, x), ExpectedBar(value(4000 + x - 1))) << x;
+  EXPECT_EQ(Graphed(p), " 4640   ");
+}
+
+TEST_F(VocViewTest, SliderOfAFileShorterThanItsPositionsNeverDividesByZero) {
+  // 56 bytes: SliderStep 0. A click goes to byte 0; the page end computes position 1.
+  WriteFile("T.VOC", UnknownHeader() + std::string(40, '\0'));
+  Type("t.voc\r1\r");
+  graphics_.mouse.ScriptClick(30 * 8 + 3, 18 * 14 + 6, 9);
+  CharAfterPolls(10 + 40 + 1 + 3, 'x');  // the wait after the 40 bytes from offset 0
+  CharAfterPolls(16, 'y');               // the box after the last 16
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  const Pixels& p = Finished();
+  // The thumb stays where the click put it: the page end's position 1 is the one shown.
+  const auto thumb_pixels = [&](int cell) {
+    int count = 0;
+    for (int x = cell * 8; x < cell * 8 + 8; ++x) count += PixelOf(p, x, 18 * 14 + 3) == 4;
+    return count;
+  };
+  EXPECT_GT(thumb_pixels(30), 0);
+  EXPECT_EQ(thumb_pixels(0), 0);
+  for (int x = 1; x <= 16; ++x) ASSERT_EQ(BarOf(p, x), (BarRows{0, 250})) << x;
+}
+
+TEST_F(VocViewTest, NamesThatCannotBeShownBeepAndComeBack) {
+  std::filesystem::create_directory("SOUNDS");
+  mkfifo("PIPE", 0600);
+  Type("missing.voc\r");
+  Type("pipe\r");
+  Type("sounds\r5\r");
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(graphics_.screen.bells(), 3);
+  // Keys typed: 12 + 5 + 7 + 2 + 1; the last prompt shows why the directory is not shown.
+  ASSERT_EQ(probe_.at_wait.size(), 27u);
+  const Pixels& last = probe_.at_wait.back();
+  EXPECT_EQ(CellText(last, kit::KitFont(1), 2, 23, 38, 1),
+            "Cannot open sounds: Access denied (75)");
+  EXPECT_EQ(CellText(last, kit::KitFont(1), 2, 22, 17, 1), "Enter File Name: ");
+  EXPECT_FALSE(graphics_.screen.active());
+}
+
+TEST_F(VocViewTest, PaletteKeysWhileDrawing) {
+  WriteFile("F.VOC", SoundBlasterHeader() + std::string(100, '\0'));
+  Type("f.voc\r1\r");
+  KeyAfterPolls(3, pc::Key::Extended(59));  // F1
+  KeyAfterPolls(3, pc::Key::Extended(85));  // Shift+F2
+  CharAfterPolls(100 - 8, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(graphics_.screen.palette()[3], 1);
+  EXPECT_EQ(graphics_.screen.palette()[4], 2);
+}
+
+TEST_F(VocViewTest, DisplayRefusedAndEmptyNameEnds) {
+  graphics_.screen.set_has_display(false);
+  EXPECT_NE(Run(), 0);
+  EXPECT_EQ(hm_.console.printed, "This Program Requires an EGA/VGA Type Monitor\n");
+
+  graphics_.screen.set_has_display(true);
+  hm_.console.printed.clear();
+  Type("\r");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(hm_.console.printed, "");
+  EXPECT_FALSE(graphics_.screen.active());
+}
+
+}  // namespace
+}  // namespace wave

@@ -82,6 +82,28 @@ class ConverterTest : public ::testing::Test {
     return machine_.Row(top + row, left + column, count);
   }
 
+  // The last frame the program showed while both its windows were open: the main
+  // window's bottom-left frame corner and the title window's top-left one in place (the
+  // title window covers the main window's top-left corner).
+  const pc::TextScreen& LastFrameWithWindows(int main_left, int main_bottom, int title_left,
+                                             int title_top) const {
+    const auto& frames = machine_.text.frames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      if (it->Get(main_left - 1, main_bottom - 1).ch == 0xC8 &&
+          it->Get(title_left - 1, title_top - 1).ch == 0xDA) {
+        return *it;
+      }
+    }
+    ADD_FAILURE() << "no frame showed both windows";
+    return machine_.text;
+  }
+  // Text of the cells [column, column + count) of a frame's row.
+  static std::string FrameText(const pc::TextScreen& frame, int column, int row, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c) text += static_cast<char>(frame.Get(c, row).ch);
+    return text;
+  }
+
   pc::headless::HeadlessMachine machine_;
   std::filesystem::path dir_;
   std::filesystem::path old_dir_;

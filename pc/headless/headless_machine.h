@@ -7,6 +7,7 @@
 #include "pc/headless/fake_clock.h"
 #include "pc/headless/recording_console.h"
 #include "pc/headless/recording_speaker.h"
+#include "pc/headless/recording_text_screen.h"
 #include "pc/headless/scripted_keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
@@ -28,7 +29,7 @@ class HeadlessMachine {
   FakeClock clock;
   Ports ports;
   ScriptedKeyboard keyboard;
-  TextScreen text;
+  RecordingTextScreen text;
   RecordingConsole console;
   RecordingSpeaker speaker{clock};
 

@@ -40,9 +40,9 @@ class VocGainTest : public shell::testing::ConverterTest {
     machine_.keyboard.Type(keys);
     return VocGain(machine_.machine(), command_line);
   }
-  // Main window cells: corner (8, 8).
+  // Main window cells (corner (8, 8)) as last shown with both windows open.
   std::string Main(int column, int row, int count) const {
-    return WindowText(8, 8, column, row, count);
+    return FrameText(LastFrameWithWindows(8, 22, 5, 4), 8 + column, 8 + row, count);
   }
 };
 
@@ -122,10 +122,11 @@ TEST_F(VocGainTest, RefusesASourceAndTargetThatAreOneFile) {
   std::filesystem::create_hard_link("IN.VOC", "HARD.VOC");
   for (const char* target : {"IN.VOC", "in.voc", "./IN.VOC", "LINK.VOC", "HARD.VOC"}) {
     SCOPED_TRACE(target);
-    machine_.keyboard.Type("\r\rI\r50\r");
+    machine_.keyboard.Type("\r\r");  // refused before the volume is asked
     EXPECT_EQ(VocGain(machine_.machine(), std::string("IN.VOC ") + target), shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);
-    EXPECT_EQ(machine_.console.messages.back(), "Source and target are the same file.");
+    EXPECT_EQ(machine_.console.errors.back(), "Source and target are the same file.");
+    EXPECT_TRUE(machine_.keyboard.empty());
   }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+// VOCPACE's resampler: source bytes picked at a fixed fractional step, no filtering,
+// no interpolation. Every chunk starts again at its own first byte.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/keyboard.h"
+
+namespace pace {
+
+// Source bytes per chunk (the ChunkBuffer).
+inline constexpr int kChunkSize = 6744;
+
+// Appends B[floor(P)] (1-based) for P = 1, 1 + S, 1 + 2S, ... (each sum rounded to
+// single) while P <= chunk.size(), polling the keyboard once per byte picked. `output`
+// is cleared first and reused, so a caller keeps one buffer for every chunk. False when
+// Esc stopped it; other keys are dropped. `step` must be positive.
+bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& keyboard,
+                   std::vector<uint8_t>& output);
+
+// How many bytes ResampleChunk picks from a chunk of `length` bytes.
+int32_t ResampledCount(int32_t length, float step);
+
+// The length of the whole target for a source of `file_size` bytes: the 32-byte prefix,
+// the picks of every chunk (the last without its final byte), then that final byte.
+int64_t TargetLength(int32_t file_size, float step);
+
+}  // namespace pace

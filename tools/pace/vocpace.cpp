@@ -1,0 +1,107 @@
+#include "tools/pace/vocpace.h"
+
+#include <string>
+#include <vector>
+
+#include "common/shell/command_line.h"
+#include "common/shell/run_loop.h"
+#include "common/shell/shell.h"
+#include "tools/pace/rate.h"
+#include "tools/pace/resample.h"
+
+namespace pace {
+namespace {
+
+constexpr std::string_view kRateLabel = "Sample Rate:";
+
+const shell::ShellLayout& Layout() {
+  static const shell::ShellLayout layout{
+      .usage = "Usage: VOCPACE [SourceFile.VOC ] [TargetFile.VOC]",
+      .labels = {{9, 8, kRateLabel},
+                 {11, 9, " New Rate:"},
+                 {11, 10, "File Size:"},
+                 {11, 11, "Completed:"},
+                 {shell::kKeyHintColumn, 12, shell::kKeyHint}},
+      .titles = {{2, 0, "VOCPACE V. 1.3"}, {10, 1, "A new sample rate"}, {18, 2, "VOC, 2026"}},
+  };
+  return layout;
+}
+
+// The values a run is fixed to once the rate prompt is left.
+struct Rates {
+  float source_rate = 0.0f;
+  float requested_rate = 0.0f;
+  int32_t new_time_constant = 0;
+  float target_rate = 0.0f;
+  float resample_step = 0.0f;
+};
+
+void ShowSourceRate(shell::ConverterShell& shell, float source_rate) {
+  shell.kit().WinPrint(shell::kMainWindow, 9, 8, shell::kMainAttribute,
+                       std::string(kRateLabel) + " " + shell::DecimalText(ShownRate(source_rate)));
+}
+
+// The rate prompt until a rate from 4000 to 23000 is typed; false when no key can come
+// any more.
+bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
+  kit::Kit& kit = shell.kit();
+  pc::Key key;
+  do {
+    std::string entry = " 00000";
+    int cursor = 1;
+    kit.WinLocate(shell::kMainWindow, 22, 9);
+    if (kit.WinInput(shell::kMainWindow, entry, cursor, 0, 0, "0123456789", key) ==
+        kit::kInputEnded) {
+      return false;
+    }
+    requested_rate = RequestedRate(entry);
+  } while (!RateAccepted(requested_rate));
+  return true;
+}
+
+int Convert(shell::ConverterShell& shell) {
+  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  shell::RunLoop run(shell, run_layout);
+  if (!run.RefuseSameFile()) return shell::kExitStopped;
+  if (!run.OpenSource()) return shell::kExitFailed;
+  Rates rates;
+  rates.source_rate = SourceRate(voc::TimeConstant(run.prefix()));
+  ShowSourceRate(shell, rates.source_rate);
+  if (!AskRate(shell, rates.requested_rate)) return shell::kExitStopped;
+  rates.new_time_constant = NewTimeConstant(rates.requested_rate);
+  rates.target_rate = TargetRate(rates.new_time_constant);
+  rates.resample_step = ResampleStep(rates.source_rate, rates.target_rate);
+
+  if (!run.RefuseTooLong(TargetLength(run.file_size(), rates.resample_step))) {
+    return shell::kExitStopped;
+  }
+  if (!run.ReplaceTarget()) return shell::kExitFailed;
+  run.ShowSizes();
+  if (!run.WritePrefix(run.prefix())) return shell::kExitFailed;
+
+  pc::Keyboard& keyboard = shell.machine().keyboard;
+  std::vector<uint8_t> output;
+  const auto outcome = run.RunChunks(
+      [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
+        // The source's final byte, its terminator, follows the last chunk's picks unchanged.
+        const auto picked = last ? chunk.first(chunk.size() - 1) : chunk;
+        if (!ResampleChunk(picked, rates.resample_step, keyboard, output)) return std::nullopt;
+        if (last) output.push_back(chunk.back());
+        return output;
+      });
+  return run.Finish(outcome, static_cast<uint8_t>(rates.new_time_constant));
+}
+
+}  // namespace
+
+int VocPace(pc::Machine& machine, std::string_view command_line) {
+  shell::ConverterShell shell(machine, Layout());
+  if (shell.StartUp(command_line) == shell::ConverterShell::Start::kUsage) {
+    return shell.EndSequence(shell::kExitOk);
+  }
+  shell.OpenWindows();
+  if (!shell.RunNameForm()) return shell.EndSequence(shell::kExitStopped);
+  return shell.EndSequence(Convert(shell));
+}
+
+}  // namespace pace

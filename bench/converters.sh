@@ -4,7 +4,7 @@
 # Usage: bench/converters.sh [build dir]   (default: build)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin="${1:-$top/build}/bin"
+bin=$(cd "${1:-$top/build}/bin" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -14,17 +14,17 @@ sox -n -r 11025 -c 1 -e unsigned-integer -b 8 A.VOC synth 1521 sine 440 vol 0.7
 sox -n -r 11025 -c 1 -e unsigned-integer -b 8 C.VOC synth 1000 sine 660 vol 0.7
 printf 'A.VOC %d bytes, C.VOC %d bytes\n' "$(stat -c %s A.VOC)" "$(stat -c %s C.VOC)"
 
-# best of N wall-clock seconds and the peak resident set (KB) of one command
-measure() {
-  local best="" rss=0 i t
-  for i in 1 2 3; do
-    rm -f B.VOC
-    /usr/bin/time -f '%e %M' -o time.txt bash -c "$1" >/dev/null 2>&1
-    read -r t kb <time.txt
-    [[ -z "$best" ]] || (($(echo "$t < $best" | bc))) && best=$t
-    ((kb > rss)) && rss=$kb
-  done
-  echo "$best $rss"
+# mean wall-clock seconds of a command over repeated runs (hyperfine), and its peak
+# resident set in KB from one more run
+seconds() {
+  hyperfine -N --warmup 2 --runs "${RUNS:-10}" --prepare 'rm -f B.VOC' --export-json t.json \
+    "bash -c \"$1\"" >/dev/null 2>&1
+  python3 -c 'import json; print(json.load(open("t.json"))["results"][0]["mean"])'
+}
+peak_kb() {
+  rm -f B.VOC
+  /usr/bin/time -f '%M' -o rss.txt bash -c "$1" >/dev/null 2>&1
+  cat rss.txt
 }
 
 row() {
@@ -33,12 +33,16 @@ row() {
     echo "$name: not built"
     return
   fi
-  read -r tool tool_kb < <(measure "$program_keys | $bin/$program $program_args")
-  read -r copy copy_kb < <(measure "cp $copy_of B.VOC")
-  read -r soxt sox_kb < <(measure "$sox_command")
-  printf '%-9s %7.3f s %6d KB | cp %7.3f s | sox %7.3f s | tool/cp %5.2f | sox/tool %6.1f\n' \
-    "$name" "$tool" "$tool_kb" "$copy" "$soxt" \
-    "$(echo "$tool / $copy" | bc -l)" "$(echo "$soxt / $tool" | bc -l)"
+  local command="$program_keys | $bin/$program $program_args"
+  local tool copy soxt kb
+  tool=$(seconds "$command")
+  copy=$(seconds "cp $copy_of B.VOC")
+  soxt=$(seconds "$sox_command")
+  kb=$(peak_kb "$command")
+  python3 -c "
+t, c, s = $tool, $copy, $soxt
+print(f'{\"$name\":9} {t*1000:8.1f} ms {$kb:7d} KB peak | cp {c*1000:7.1f} ms | sox {s*1000:8.1f} ms'
+      f' | tool/cp {t/c:5.2f} | sox/tool {s/t:6.1f}')"
 }
 
 program_keys="printf '\r\rI\r50\r'" program_args="A.VOC B.VOC"

@@ -40,6 +40,8 @@ struct Shapes {
   int height = 0;
   std::vector<uint8_t> rows;  // 256 * height
   std::vector<int> missing;
+  std::vector<std::vector<int>> supplied;  // per font after the first: the codes it gave
+  std::vector<std::string> paths;
 };
 
 std::optional<Shapes> Build(int height, const std::vector<std::string>& paths) {
@@ -63,16 +65,17 @@ std::optional<Shapes> Build(int height, const std::vector<std::string>& paths) {
     }
     fonts.push_back(std::move(*font));
   }
-  Shapes shapes{height, std::vector<uint8_t>(256 * height, 0), {}};
+  Shapes shapes{height, std::vector<uint8_t>(256 * height, 0), {}, {}, paths};
+  shapes.supplied.resize(fonts.size());
   for (int code = 1; code < 256; ++code) {  // code 0 is a blank by definition
     const char32_t wanted[2] = {pc::fonts::kCp437Unicode[code],
                                 pc::fonts::Cp437Alternate(static_cast<uint8_t>(code))};
     std::optional<std::span<const uint8_t>> glyph;
-    for (const auto& font : fonts) {
+    for (size_t f = 0; f < fonts.size() && !glyph; ++f) {
       for (const char32_t code_point : wanted) {
-        if (!glyph && code_point != 0) glyph = font.Find(code_point);
+        if (!glyph && code_point != 0) glyph = fonts[f].Find(code_point);
       }
-      if (glyph) break;
+      if (glyph && f > 0) shapes.supplied[f].push_back(code);
     }
     if (glyph) {
       std::copy(glyph->begin(), glyph->end(), shapes.rows.begin() + code * height);
@@ -104,6 +107,12 @@ void Report(const char* size, const Shapes& shapes) {
   std::printf("vga fonts %s: %zu of 255 codes missing (blank)", size, shapes.missing.size());
   for (const int code : shapes.missing) std::printf(" %d", code);
   std::printf("\n");
+  for (size_t f = 1; f < shapes.paths.size(); ++f) {
+    if (shapes.supplied[f].empty()) continue;
+    std::printf("vga fonts %s: from %s:", size, shapes.paths[f].c_str());
+    for (const int code : shapes.supplied[f]) std::printf(" %d", code);
+    std::printf("\n");
+  }
 }
 
 }  // namespace

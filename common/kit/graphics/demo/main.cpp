@@ -1,6 +1,7 @@
 // Shows the kit's graphics half in the SDL window: the screen's own text, the three kit
 // fonts, a style 11 box, the two buttons and the slider, with the mouse pointer. Clicks
-// are reported in the window; Esc (or closing the window) ends it.
+// are reported in the window; Enter starts a line input; Esc (or closing the window)
+// ends it.
 //
 //   kit_graphics_demo
 
@@ -70,6 +71,14 @@ int Demo(pc::Machine& machine) {
   while (true) {
     const auto key = machine.keyboard.Poll();
     if (key && key->code == 27) break;
+    if (key && key->code == 13) {  // Enter: a line typed with the screen's own input
+      screen.ScreenColours(15, 3);
+      screen.Locate(25, 3);
+      screen.Print("Type: ");
+      const auto line = screen.Input(machine.keyboard, 40);
+      if (!line) break;
+      kit.WinPrint(1, 40, 22, 63, "Typed \"" + *line + "\"");
+    }
     int control = 0, activated = 0, value = 0;
     kit.FormEdit(control, activated, value);
     if (activated) {

@@ -136,4 +136,15 @@ int ConverterShell::EndSequence(int status) {
   return status;
 }
 
+int RunConverterProgram(pc::Machine& machine, std::string_view command_line,
+                        const ShellLayout& layout, int (*convert)(ConverterShell& shell)) {
+  ConverterShell shell(machine, layout);
+  if (shell.StartUp(command_line) == ConverterShell::Start::kUsage) {
+    return shell.EndSequence(kExitOk);
+  }
+  shell.OpenWindows();
+  if (!shell.RunNameForm()) return shell.EndSequence(kExitStopped);
+  return shell.EndSequence(convert(shell));
+}
+
 }  // namespace shell

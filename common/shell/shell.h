@@ -89,6 +89,11 @@ class ConverterShell {
   bool both_named_ = false;
 };
 
+// A two-field converter from start to end: the command line, the windows, the name
+// form, then `convert` (given the accepted names), and the end sequence on every way out.
+int RunConverterProgram(pc::Machine& machine, std::string_view command_line,
+                        const ShellLayout& layout, int (*convert)(ConverterShell& shell));
+
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);
 // The name a field gives back: its text without trailing blanks, or the whole current

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/kit/text_window.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 
@@ -89,17 +90,42 @@ class Kit {
   int FileExists(std::string_view name);
 
   bool IsOpen(int window) const;
+  // The number of the window opened last (the one the kit picked for number 0).
+  int LastOpened() const { return last_opened_; }
 
  private:
-  struct Window;
-  struct Field;
-  Window* Find(int window);
+  struct Field {
+    int column = 0;
+    int row = 0;
+    std::string label;
+    int label_attribute = 0;
+    int edit_options = 0;
+    int exit_keys = 0;
+    std::string allowed;
+    std::string* value = nullptr;  // null: no field of this number was defined
+    int box = 0;
+    int box_attribute = 0;
+  };
+
+  text::TextWindow* Find(int window);
+  int FreeNumber() const;
+  void GrowOpen(const text::TextWindow& window);
+  // Text at interior cell (column, row), clipped to the interior; nothing is shown yet.
+  void PutText(const text::TextWindow& window, int column, int row, int attribute,
+               std::string_view text);
+  // The editing loop of WinInput and FormEdit, on a line at interior cell (column, row).
+  int EditLine(const text::TextWindow& window, int column, int row, std::string& text, int& cursor,
+               int edit_options, int exit_keys, std::string_view allowed, pc::Key& key);
+  void DrawField(const text::TextWindow& window, const Field& field);
+  int NextField(int from, int step) const;
 
   pc::Machine& machine_;
-  std::vector<Window> windows_;  // open windows, in opening order
-  std::vector<Field> fields_;
+  std::vector<text::TextWindow> windows_;  // open windows, in opening order
+  std::vector<Field> fields_;              // field n at index n - 1
   int form_window_ = 0;
   int focus_ = 1;
+  int last_opened_ = 0;
+  bool insert_mode_ = false;  // toggled by Insert; each WinInput and FormEdit starts off
   bool screen_active_ = false;
 };
 

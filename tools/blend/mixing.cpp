@@ -1,0 +1,82 @@
+#include "tools/blend/mixing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace blend {
+namespace {
+
+// Adding and taking away 2^23 leaves a float below 2^23 rounded to an integer, an exact
+// half to the even one: std::nearbyint without the library call, for the clipped range.
+constexpr float kRoundingShift = 8388608.0f;
+
+inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
+  const float p = static_cast<float>(b) * mix_factor;
+  float s = static_cast<float>(a) + p;
+  s = std::min(s, 255.0f);
+  s = std::max(s, 1.0f);
+  const float rounded = (s + kRoundingShift) - kRoundingShift;
+  return static_cast<uint8_t>(rounded);
+}
+
+#if defined(__SSE2__)
+// Four samples at once, lane by lane the same single-precision steps as MixOne.
+inline __m128i MixFour(__m128i a, __m128i b, __m128 factor) {
+  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(b), factor);
+  __m128 s = _mm_add_ps(_mm_cvtepi32_ps(a), p);
+  s = _mm_min_ps(s, _mm_set1_ps(255.0f));
+  s = _mm_max_ps(s, _mm_set1_ps(1.0f));
+  const __m128 shift = _mm_set1_ps(kRoundingShift);
+  return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(s, shift), shift));
+}
+
+// Sixteen samples from `a` and `b` into `out`.
+inline void MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i b8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i a_low = _mm_unpacklo_epi8(a8, zero);
+  const __m128i a_high = _mm_unpackhi_epi8(a8, zero);
+  const __m128i b_low = _mm_unpacklo_epi8(b8, zero);
+  const __m128i b_high = _mm_unpackhi_epi8(b8, zero);
+  const __m128i m0 =
+      MixFour(_mm_unpacklo_epi16(a_low, zero), _mm_unpacklo_epi16(b_low, zero), factor);
+  const __m128i m1 =
+      MixFour(_mm_unpackhi_epi16(a_low, zero), _mm_unpackhi_epi16(b_low, zero), factor);
+  const __m128i m2 =
+      MixFour(_mm_unpacklo_epi16(a_high, zero), _mm_unpacklo_epi16(b_high, zero), factor);
+  const __m128i m3 =
+      MixFour(_mm_unpackhi_epi16(a_high, zero), _mm_unpackhi_epi16(b_high, zero), factor);
+  // Every value is 1..255, so the saturating packs keep it as it is.
+  const __m128i mixed = _mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
+}
+#endif
+
+}  // namespace
+
+uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor) { return MixOne(a, b, mix_factor); }
+
+void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
+              std::span<uint8_t> out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 factor = _mm_set1_ps(mix_factor);
+  for (; i + 16 <= out.size(); i += 16) MixSixteen(&a[i], &b[i], factor, &out[i]);
+#endif
+  for (; i < out.size(); ++i) out[i] = MixOne(a[i], b[i], mix_factor);
+}
+
+int LongerSource(int32_t size_1, int32_t size_2) { return size_1 >= size_2 ? 1 : 2; }
+
+int16_t MixChunkCount(int32_t shorter_size) {
+  // A 32-bit size over 4096 is exact in double precision, and so is the subtraction.
+  const double chunks = static_cast<double>(shorter_size) / kMixChunkSize - 1.0;
+  return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(chunks)));
+}
+
+}  // namespace blend

@@ -1,0 +1,71 @@
+#include "tools/blend/name_form.h"
+
+#include <array>
+#include <string_view>
+
+#include "common/shell/shell.h"
+
+namespace blend {
+namespace {
+
+// Keep the text and fold it to upper case; every character is taken.
+constexpr int kFieldOptions = kit::kKeepTextForm | kit::kUpperCase;
+constexpr int kFieldCount = 3;
+
+struct FieldPlace {
+  int column, row;
+  std::string_view label;
+};
+constexpr std::array<FieldPlace, kFieldCount> kFields = {{
+    {1, 2, "Source File 1:"},
+    {1, 5, "Source File 2:"},
+    {3, 8, "Target File:"},
+}};
+
+// One pass of the dialog; false on Esc or the end of the keys.
+bool EditFields(kit::Kit& kit, std::array<std::string*, kFieldCount> names) {
+  kit.FormBegin(shell::kMainWindow, kFieldCount, 1);
+  std::array<std::string, kFieldCount> texts;
+  for (int i = 0; i < kFieldCount; ++i) {
+    texts[i] = shell::FieldText(*names[i]);
+    kit.FormField(i + 1, kFields[i].column, kFields[i].row, kFields[i].label, shell::kMainAttribute,
+                  kFieldOptions, 0, "", &texts[i], 1, shell::kMainAttribute);
+  }
+  int done = 0;
+  while (done == 0) {
+    int field = 0;
+    int key = 0;
+    kit.FormEdit(field, done, key);
+    if (done != 0) break;
+    if (key == pc::keys::kEsc || key == kit::kKeyEnded) return false;
+    if (key == pc::keys::kEnter) {
+      if (field == kFieldCount) {
+        done = 1;
+      } else if (field >= 1) {
+        kit.FormFocus(field + 1);
+      }
+    }
+  }
+  for (int i = 0; i < kFieldCount; ++i) *names[i] = shell::NameFromField(texts[i], *names[i]);
+  return true;
+}
+
+}  // namespace
+
+bool RunNameForm(kit::Kit& kit, BlendNames& names) {
+  while (true) {
+    if (!EditFields(kit, {&names.source_1, &names.source_2, &names.target})) return false;
+    if (names.target.empty()) continue;
+    if (kit.FileExists(names.source_1) != kit::kExistsFile) {
+      names.source_1.clear();
+      continue;
+    }
+    if (kit.FileExists(names.source_2) != kit::kExistsFile) {
+      names.source_2.clear();
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace blend

@@ -1,0 +1,98 @@
+#include "tools/blend/vocblend.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/fileio/file_access.h"
+#include "common/shell/command_line.h"
+#include "common/shell/shell.h"
+#include "tools/blend/mix_factor.h"
+#include "tools/blend/mix_run.h"
+#include "tools/blend/name_form.h"
+
+namespace blend {
+namespace {
+
+constexpr int kMixColumn = 15;
+constexpr int kMixRow = 11;
+constexpr int kMixWidth = 3;
+// Digits, the point, plus and minus: letters, blanks and all else are refused.
+constexpr int kMixOptions = kit::kRefuseClasses | kit::kClassLetters;
+// FileExists takes names of at most this many characters; a longer command-line word
+// cannot name a file the program reaches, so it is dropped rather than cut.
+constexpr size_t kLongestWord = 63;
+
+const shell::ShellLayout& Layout() {
+  static const shell::ShellLayout layout{
+      .usage = "Usage: VOCBLEND [SourceFile1.VOC ] [SourceFile2.VOC ] [TargetFile.VOC]",
+      .main_window = {8, 7, 58, 22},
+      .title_window = {4, 3, 33, 7},
+      .labels = {{3, 11, "Volume Mix:"},
+                 {3, 12, "Completed :"},
+                 {shell::kKeyHintColumn, 13, shell::kKeyHint}},
+      .titles = {{2, 0, "VOCBLEND  V. 1.4"}, {10, 1, "Two sounds in one"}, {19, 2, "VOC, 2026"}},
+      .key_hint_row = 13,
+      .add_voc_extension = false,
+  };
+  return layout;
+}
+
+// The three command-line words: the sources only when they name files, the target as
+// it stands.
+BlendNames NamesFromCommandLine(kit::Kit& kit, std::string_view command_line) {
+  const std::vector<std::string> words = shell::SplitWords(shell::FoldUpper(command_line), 3);
+  const auto file_or_nothing = [&kit](const std::string& word) {
+    return kit.FileExists(word) == kit::kExistsFile ? word : std::string();
+  };
+  BlendNames names;
+  names.source_1 = file_or_nothing(words[0]);
+  names.source_2 = file_or_nothing(words[1]);
+  if (words[2].size() <= kLongestWord) names.target = words[2];
+  return names;
+}
+
+bool RefuseSameFile(shell::ConverterShell& shell, const BlendNames& names) {
+  if (!fileio::SameFile(names.target, names.source_1) &&
+      !fileio::SameFile(names.target, names.source_2)) {
+    return true;
+  }
+  shell.ShowError("Source and target are the same file.");
+  return false;
+}
+
+// The mix percentage; nothing when no key can come any more.
+std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
+  kit::Kit& kit = shell.kit();
+  std::string entry(kMixWidth, ' ');
+  int cursor = 1;
+  pc::Key key;
+  kit.WinLocate(shell::kMainWindow, kMixColumn, kMixRow);
+  if (kit.WinInput(shell::kMainWindow, entry, cursor, kMixOptions, 0, "", key) ==
+      kit::kInputEnded) {
+    return std::nullopt;
+  }
+  return MixFactor(entry);
+}
+
+int Blend(shell::ConverterShell& shell, std::string_view command_line) {
+  BlendNames names = NamesFromCommandLine(shell.kit(), command_line);
+  shell.OpenWindows();
+  if (!RunNameForm(shell.kit(), names)) return shell::kExitStopped;
+  if (!RefuseSameFile(shell, names)) return shell::kExitStopped;
+  const std::optional<float> mix_factor = AskMixFactor(shell);
+  if (!mix_factor) return shell::kExitStopped;
+  return RunMix(shell, names, *mix_factor);
+}
+
+}  // namespace
+
+int VocBlend(pc::Machine& machine, std::string_view command_line) {
+  shell::ConverterShell shell(machine, Layout());
+  if (shell.StartUp(command_line) == shell::ConverterShell::Start::kUsage) {
+    return shell.EndSequence(shell::kExitOk);
+  }
+  return shell.EndSequence(Blend(shell, command_line));
+}
+
+}  // namespace blend

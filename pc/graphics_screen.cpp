@@ -72,6 +72,17 @@ void GraphicsScreen::Point(int x, int y, int attribute, PixelOp op) {
 
 void GraphicsScreen::Line(int x1, int y1, int x2, int y2, int attribute, PixelOp op) {
   const uint8_t value = static_cast<uint8_t>(attribute & 15);
+  if (x1 == x2 && op == PixelOp::kReplace) {
+    // The viewers' sample bars are vertical: one clipped run down a column.
+    if (x1 >= 0 && x1 < kWidth) {
+      const int top = std::max(std::min(y1, y2), 0);
+      const int bottom = std::min(std::max(y1, y2), kHeight - 1);
+      uint8_t* pixel = pixels_.data() + static_cast<size_t>(top) * kWidth + x1;
+      for (int y = top; y <= bottom; ++y, pixel += kWidth) *pixel = value;
+    }
+    MarkChanged();
+    return;
+  }
   // Bresenham from (x1, y1) to (x2, y2); every pixel is clipped on its own.
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
@@ -122,6 +133,23 @@ void GraphicsScreen::FilledBox(int x1, int y1, int x2, int y2, int attribute) {
 void GraphicsScreen::DrawGlyph(int x, int y, std::span<const uint8_t> rows, int foreground,
                                std::optional<int> background) {
   const uint8_t fg = static_cast<uint8_t>(foreground & 15);
+  const int height = static_cast<int>(rows.size());
+  if (x >= 0 && y >= 0 && x + 8 <= kWidth && y + height <= kHeight) {
+    // A cell wholly on the screen: no clipping per pixel.
+    const uint8_t bg = static_cast<uint8_t>(background.value_or(0) & 15);
+    for (int row = 0; row < height; ++row) {
+      uint8_t* pixel = pixels_.data() + static_cast<size_t>(y + row) * kWidth + x;
+      for (int bit = 0; bit < 8; ++bit) {
+        if (rows[row] & (0x80 >> bit)) {
+          pixel[bit] = fg;
+        } else if (background) {
+          pixel[bit] = bg;
+        }
+      }
+    }
+    MarkChanged();
+    return;
+  }
   for (size_t row = 0; row < rows.size(); ++row) {
     for (int bit = 0; bit < 8; ++bit) {
       if (rows[row] & (0x80 >> bit)) {

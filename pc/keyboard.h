@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +28,7 @@ inline constexpr uint8_t kBell = 7;
 
 // Scan codes of the extended keys.
 inline constexpr uint8_t kShiftTab = 15;
-inline constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr uint8_t kF1 = 59;       // F1..F10 are 59..68
 inline constexpr uint8_t kShiftF1 = 84;  // Shift+F1..Shift+F10 are 84..93
 inline constexpr uint8_t kHome = 71;
 inline constexpr uint8_t kUp = 72;
@@ -45,12 +47,56 @@ class Keyboard {
   virtual ~Keyboard() = default;
 
   // Takes a waiting key, if there is one; never waits. Called once per byte of a
-  // conversion, so an implementation keeps the case with nothing waiting cheap.
-  virtual std::optional<Key> Poll() = 0;
+  // conversion: while the backend has said that the next polls can find nothing, a poll
+  // costs a decrement.
+  std::optional<Key> Poll() {
+    if (quiet_polls_ != 0) [[likely]] {
+      --quiet_polls_;
+      return std::nullopt;
+    }
+    return PollNow();
+  }
+
+  // Poll for the converters' loops, which stop on Esc and drop any other key: true
+  // when the key taken was Esc.
+  bool PollForEsc() {
+    if (quiet_polls_ != 0) [[likely]] {
+      --quiet_polls_;
+      return false;
+    }
+    const std::optional<Key> key = PollNow();
+    return key && key->code == keys::kEsc;
+  }
+
+  // Runs step(i) for i = 0 .. count - 1 with a PollForEsc after each step, and stops
+  // after the step whose poll found Esc (false). The steps whose polls the backend has
+  // said are empty run in a tight loop, without a poll between them.
+  template <typename Step>
+  bool RunPolled(size_t count, Step&& step) {
+    size_t i = 0;
+    while (i < count) {
+      const size_t quiet = std::min<size_t>(quiet_polls_, count - i);
+      for (const size_t end = i + quiet; i < end; ++i) step(i);
+      quiet_polls_ -= static_cast<uint32_t>(quiet);
+      if (i == count) break;
+      step(i++);
+      if (PollForEsc()) return false;
+    }
+    return true;
+  }
 
   // Waits for the next key. Empty when no key can come any more: the end of piped
   // input, or the window closed; the program then leaves by its own way out.
   virtual std::optional<Key> Wait() = 0;
+
+ protected:
+  // The poll itself, asked only when no skipped polls are left.
+  virtual std::optional<Key> PollNow() = 0;
+  // The next `polls` polls find no key without asking PollNow.
+  void SkipPolls(uint32_t polls) { quiet_polls_ = polls; }
+
+ private:
+  uint32_t quiet_polls_ = 0;
 };
 
 }  // namespace pc

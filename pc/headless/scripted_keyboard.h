@@ -30,7 +30,7 @@ class ScriptedKeyboard final : public Keyboard {
     }
   }
 
-  std::optional<Key> Poll() override {
+  std::optional<Key> PollNow() override {
     ++polls_;
     if (keys_.empty()) return std::nullopt;
     if (keys_.front().polls_before > 0) {

@@ -41,7 +41,7 @@ SdlGraphicsScreen::Pointer SdlGraphicsScreen::PointerNow() const {
   return Pointer{true, mouse_->x(), mouse_->y(), mouse_->shape()};
 }
 
-std::optional<Key> SdlKeyboard::Poll() {
+std::optional<Key> SdlKeyboard::PollNow() {
   events_.Pump();
   screen_.PresentIfDue(events_.TakeRedraw());
   if (events_.closed()) return Key::Char(keys::kEsc);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,13 @@ int64_t CoarseNanos() {
   return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
+// The precise clock, for pacing the polls (it advances between two polls of a chunk).
+int64_t MonotonicNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
 // Wait() wakes this often to let `idle` redraw after a resize signal.
 constexpr int kIdleSliceMs = 100;
 
@@ -29,19 +37,29 @@ constexpr int kIdleSliceMs = 100;
 StreamKeyboard::StreamKeyboard(int fd, std::function<void()> idle)
     : fd_(fd), idle_(std::move(idle)) {}
 
-std::optional<Key> StreamKeyboard::Poll() {
+std::optional<Key> StreamKeyboard::PollNow() {
   // Keys already read come at once; only the input itself is looked at sparingly.
   if (begin_ != end_ && !pending_) {
     if (auto key = TakeBuffered(false)) return key;
   }
-  if (++polls_ % kPollsPerLook != 0) return std::nullopt;
-  const int64_t now = CoarseNanos();
-  if (now - last_look_ < kLookIntervalNanos) return std::nullopt;
-  last_look_ = now;
-  if (idle_) idle_();
-  if (!at_end_) Read(0);
-  if (begin_ == end_) return std::nullopt;
-  return TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()));
+  const int64_t now = MonotonicNanos();
+  const int64_t since = now - last_poll_;
+  last_poll_ = now;
+  if (since < kPollIntervalNanos / 2) {
+    skipped_polls_ = std::min(skipped_polls_ * 2 + 1, kMostSkippedPolls);
+  } else if (since > kPollIntervalNanos * 2) {
+    skipped_polls_ /= 2;
+  }
+  if (now - last_look_ >= kLookIntervalNanos) {
+    last_look_ = now;
+    if (idle_) idle_();
+    if (!at_end_) Read(0);
+    if (begin_ != end_) {
+      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()))) return key;
+    }
+  }
+  SkipPolls(skipped_polls_);
+  return std::nullopt;
 }
 
 std::optional<Key> StreamKeyboard::Wait() {

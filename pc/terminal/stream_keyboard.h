@@ -17,16 +17,19 @@ class StreamKeyboard final : public Keyboard {
  public:
   // An ESC waits this long for the rest of its sequence.
   static constexpr int64_t kEscapeDelayNanos = 25'000'000;
-  // Poll looks at the input at most this often, and reads the clock every kPollsPerLook
+  // Poll looks at the input at most this often. Between looks the polls are skipped
+  // in runs whose length follows the caller's poll rate, so that the clock is read about
+  // every kPollIntervalNanos whether a program polls per byte or per chunk.
   // calls only: a conversion polls once per byte.
   static constexpr int64_t kLookIntervalNanos = 1'000'000;
-  static constexpr uint32_t kPollsPerLook = 16;
+  static constexpr int64_t kPollIntervalNanos = 100'000;
+  static constexpr uint32_t kMostSkippedPolls = 1u << 20;
 
   // Reads `fd`, which the caller keeps open. `idle`, if given, runs each time the
   // keyboard looks at its input and while it waits (the terminal redraws after a resize).
   explicit StreamKeyboard(int fd, std::function<void()> idle = {});
 
-  std::optional<Key> Poll() override;
+  std::optional<Key> PollNow() override;
   std::optional<Key> Wait() override;
 
  private:
@@ -45,7 +48,8 @@ class StreamKeyboard final : public Keyboard {
   bool at_end_ = false;   // the input ended: no more bytes will come
   int64_t arrival_ = 0;   // when the last bytes came
   int64_t last_look_ = 0;
-  uint32_t polls_ = 0;
+  int64_t last_poll_ = 0;
+  uint32_t skipped_polls_ = 0;  // the length of the next run of skipped polls
 };
 
 }  // namespace pc::terminal

@@ -99,8 +99,7 @@ Outcome ReverseChunks(shell::RunLoop& run, Reversal& reversal) {
     ShowNumber(shell, kCountRow, reversal.completed_count);
     if (walk.last) return Outcome::kDone;
     StepBack(walk);
-    const auto key = shell.machine().keyboard.Poll();
-    if (key && key->code == pc::keys::kEsc) {
+    if (shell.machine().keyboard.PollForEsc()) {
       shell.aborted = 1;
       return Outcome::kAborted;
     }

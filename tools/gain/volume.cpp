@@ -52,11 +52,8 @@ SampleTable MakeSampleTable(float volume_factor) {
 
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
                 pc::Keyboard& keyboard) {
-  for (size_t i = 0; i < count; ++i) {
-    chunk[i] = table[chunk[i]];
-    if (const auto key = keyboard.Poll(); key && key->code == pc::keys::kEsc) return false;
-  }
-  return true;
+  uint8_t* bytes = chunk.data();
+  return keyboard.RunPolled(count, [bytes, &table](size_t i) { bytes[i] = table[bytes[i]]; });
 }
 
 }  // namespace gain

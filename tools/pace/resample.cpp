@@ -6,14 +6,17 @@ namespace pace {
 
 bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& keyboard,
                    std::vector<uint8_t>& output) {
-  output.clear();
-  const float length = static_cast<float>(chunk.size());
-  for (float position = 1.0f; position <= length; position = position + step) {
+  // One pick for each position 1, 1 + S, 1 + 2S, ... (summed in single precision) that
+  // is at most the chunk's length.
+  output.resize(ResampledCount(static_cast<int32_t>(chunk.size()), step));
+  uint8_t* out = output.data();
+  const uint8_t* in = chunk.data();
+  float position = 1.0f;
+  return keyboard.RunPolled(output.size(), [&](size_t i) {
     // position >= 1, so the conversion truncates to floor(position).
-    output.push_back(chunk[static_cast<size_t>(position) - 1]);
-    if (const auto key = keyboard.Poll(); key && key->code == pc::keys::kEsc) return false;
-  }
-  return true;
+    out[i] = in[static_cast<size_t>(position) - 1];
+    position = position + step;
+  });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

@@ -30,7 +30,7 @@ class ProbeKeyboard final : public pc::Keyboard {
                 const pc::Mouse& mouse)
       : keys_(keys), screen_(screen), mouse_(mouse) {}
 
-  std::optional<pc::Key> Poll() override {
+  std::optional<pc::Key> PollNow() override {
     if (++polls_ == snapshot_poll)
       at_snapshot_poll.assign(screen_.pixels().begin(), screen_.pixels().end());
     if (screen_.changes() != last_poll_changes_) {

@@ -34,15 +34,17 @@ row() {
     return
   fi
   local command="$program_keys | $bin/$program $program_args"
-  local tool copy soxt kb
+  local tool copy dd_time soxt kb
   tool=$(seconds "$command")
   copy=$(seconds "cp $copy_of B.VOC")
+  # cp copies inside the kernel; dd shows what reading and writing through a program costs.
+  dd_time=$(seconds "dd if=$copy_of of=B.VOC bs=128K status=none")
   soxt=$(seconds "$sox_command")
   kb=$(peak_kb "$command")
   python3 -c "
-t, c, s = $tool, $copy, $soxt
-print(f'{\"$name\":9} {t*1000:8.1f} ms {$kb:7d} KB peak | cp {c*1000:7.1f} ms | sox {s*1000:8.1f} ms'
-      f' | tool/cp {t/c:5.2f} | sox/tool {s/t:6.1f}')"
+t, c, d, s = $tool, $copy, $dd_time, $soxt
+print(f'{\"$name\":9} {t*1000:7.1f} ms {$kb:6d} KB peak | cp {c*1000:5.1f} ms | dd {d*1000:5.1f} ms'
+      f' | sox {s*1000:7.1f} ms | tool/cp {t/c:4.2f} | tool/dd {t/d:4.2f} | sox/tool {s/t:5.1f}')"
 }
 
 program_keys="printf '\r\rI\r50\r'" program_args="A.VOC B.VOC"

@@ -107,32 +107,53 @@ bool RunLoop::WritePrefix(std::span<const uint8_t> prefix) {
 }
 
 RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
-  const size_t chunk_size = layout_.chunk_size;
-  chunk_buffer_.assign(chunk_size, voc::kSilenceByte);
+  const int32_t chunk_size = layout_.chunk_size;
+  // The source is read, and the target written, several chunks at a time, so that the
+  // system is called once per batch; each chunk still passes the transform on its own.
+  const int32_t batch_size = std::max(1, kBatchBytes / chunk_size) * chunk_size;
+  int32_t read_count = completed_count_;  // source bytes read so far
+  size_t next = 0;                        // where the next chunk starts in the batch
+  pending_.clear();
   while (true) {
     const int32_t remaining = file_size_ - completed_count_;
-    if (remaining <= 0) return Outcome::kDone;
-    const bool last = remaining <= static_cast<int32_t>(chunk_size);
-    if (last) chunk_buffer_.assign(remaining, voc::kSilenceByte);
-    fileio::FileRead(source_, chunk_buffer_);
-    if (FailedBeyondShortRead()) {
-      Fail("read", shell_.source_name, fileio::FileError());
-      return Outcome::kFailed;
+    if (remaining <= 0) return WritePending() ? Outcome::kDone : Outcome::kFailed;
+    const bool last = remaining <= chunk_size;
+    const int32_t length = last ? remaining : chunk_size;
+    if (next == chunk_buffer_.size()) {
+      chunk_buffer_.assign(std::min(file_size_ - read_count, batch_size), voc::kSilenceByte);
+      fileio::FileRead(source_, chunk_buffer_);
+      if (FailedBeyondShortRead()) {
+        Fail("read", shell_.source_name, fileio::FileError());
+        return Outcome::kFailed;
+      }
+      read_count += static_cast<int32_t>(chunk_buffer_.size());
+      next = 0;
     }
-    const auto output = transform(chunk_buffer_, last);
+    const std::span<uint8_t> chunk(chunk_buffer_.data() + next, length);
+    next += length;
+    const auto output = transform(chunk, last);
     if (!output) {
+      // The chunk in progress is dropped; the ones before it are written.
       shell_.aborted = 1;
-      return Outcome::kAborted;
+      return WritePending() ? Outcome::kAborted : Outcome::kFailed;
     }
-    fileio::FileWrite(target_, *output);
-    if (fileio::FileFailed()) {
-      Fail("write", shell_.target_name, fileio::FileError());
-      return Outcome::kFailed;
-    }
-    completed_count_ += static_cast<int32_t>(chunk_buffer_.size());
+    pending_.insert(pending_.end(), output->begin(), output->end());
+    completed_count_ += length;
     ShowCompleted();
+    if (last || pending_.size() >= static_cast<size_t>(kBatchBytes)) {
+      if (!WritePending()) return Outcome::kFailed;
+    }
     if (last) return Outcome::kDone;
   }
+}
+
+bool RunLoop::WritePending() {
+  if (pending_.empty()) return true;
+  fileio::FileWrite(target_, pending_);
+  pending_.clear();
+  if (!fileio::FileFailed()) return true;
+  Fail("write", shell_.target_name, fileio::FileError());
+  return false;
 }
 
 void RunLoop::CloseTarget() {

@@ -83,7 +83,12 @@ class RunLoop {
   voc::VocPrefix prefix_{};
   int32_t file_size_ = 0;
   int32_t completed_count_ = voc::kPrefixSize;
-  std::vector<uint8_t> chunk_buffer_;
+  // Writes the transformed bytes not yet written; false (after Fail) when that failed.
+  bool WritePending();
+
+  static constexpr int32_t kBatchBytes = 128 * 1024;
+  std::vector<uint8_t> chunk_buffer_;  // the chunks of one read
+  std::vector<uint8_t> pending_;       // transformed bytes waiting for one write
 };
 
 // The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".

@@ -17,8 +17,8 @@
 #include "pc/command_line.h"
 #include "pc/console.h"
 #include "pc/ports.h"
-#include "pc/sdl/sdl_speaker.h"
 #include "pc/speaker.h"
+#include "pc/terminal/loaded_speaker.h"
 #include "pc/terminal/stream_keyboard.h"
 #include "pc/terminal/terminal_screen.h"
 #include "pc/terminal/terminal_signals.h"
@@ -69,7 +69,7 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
 struct ConverterHost::Parts {
   Parts(bool pipe, std::FILE* out)
       : speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
-                     : std::make_unique<sdl::SdlSpeaker>()),
+                     : std::make_unique<LoadedSpeaker>()),
         board(ports, clock, *speaker),
         signals(pipe ? nullptr : std::make_unique<TerminalSignals>()),
         terminal_out{out},

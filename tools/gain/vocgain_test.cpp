@@ -139,16 +139,19 @@ TEST_F(VocGainTest, AReadOnlySourceConverts) {
 }
 
 TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
-  WriteFile("IN.VOC", MakeVocOfLength(20000));
-  // The prefix is the first write, the chunks follow: fail the second chunk.
-  fileio::SyscallFaults faults;
-  faults.FailNth(fileio::Syscall::kWrite, 3, ENOSPC);
-  {
-    fileio::ScopedSyscallFaults installed(faults);
-    EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+  WriteFile("IN.VOC", MakeVocOfLength(400000));
+  // The prefix is the first write; the sound data follows in writes of several chunks.
+  for (const int nth : {2, 3}) {
+    SCOPED_TRACE(nth);
+    fileio::SyscallFaults faults;
+    faults.FailNth(fileio::Syscall::kWrite, nth, ENOSPC);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+    }
+    EXPECT_FALSE(Exists("OUT.VOC"));
+    EXPECT_EQ(machine_.console.errors.back(), "Cannot write OUT.VOC: Disk full (61)");
   }
-  EXPECT_FALSE(Exists("OUT.VOC"));
-  EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
 }
 
 TEST_F(VocGainTest, AFullDiskRemovesTheTarget) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "pc/speaker.h"
+
+namespace pc::terminal {
+
+// The speaker of the sound output, loaded from the speaker module (lib/libvoc_speaker.so
+// beside the program's bin/) at the first tone. Without the module, or without a sound
+// output, it stays silent; the timing of the effects is the clock's either way.
+class LoadedSpeaker final : public Speaker {
+ public:
+  LoadedSpeaker() = default;
+  ~LoadedSpeaker() override;
+  LoadedSpeaker(const LoadedSpeaker&) = delete;
+  LoadedSpeaker& operator=(const LoadedSpeaker&) = delete;
+
+  void Tone(double hz) override;
+  void Silence() override;
+
+ private:
+  Speaker* Load();
+
+  bool tried_ = false;
+  Speaker* speaker_ = nullptr;  // made by the module, given back to it
+  void (*destroy_)(Speaker*) = nullptr;
+};
+
+}  // namespace pc::terminal

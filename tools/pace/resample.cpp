@@ -1,5 +1,7 @@
 #include "tools/pace/resample.h"
 
+#include <algorithm>
+
 #include "common/voc/voc.h"
 
 namespace pace {
@@ -17,6 +19,26 @@ bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& key
     out[i] = in[static_cast<size_t>(position) - 1];
     position = position + step;
   });
+}
+
+Resampler::Resampler(float step, int longest_chunk) {
+  const float length = static_cast<float>(longest_chunk);
+  for (float position = 1.0f; position <= length; position = position + step) {
+    positions_.push_back(position);
+    picks_.push_back(static_cast<uint16_t>(static_cast<size_t>(position) - 1));
+  }
+}
+
+bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                         std::vector<uint8_t>& output) const {
+  // Positions rise: those up to the chunk's length come first.
+  const auto end =
+      std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(chunk.size()));
+  output.resize(static_cast<size_t>(end - positions_.begin()));
+  uint8_t* out = output.data();
+  const uint8_t* in = chunk.data();
+  const uint16_t* picks = picks_.data();
+  return keyboard.RunPolled(output.size(), [=](size_t i) { out[i] = in[picks[i]]; });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

@@ -22,6 +22,22 @@ inline constexpr int kChunkSize = 6744;
 bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& keyboard,
                    std::vector<uint8_t>& output);
 
+// ResampleChunk for every chunk of one run. The picks depend only on the step and the
+// chunk's length, and every chunk starts again at P = 1.0, so the positions are worked out
+// once: a shorter chunk picks the first of them, those at positions up to its length.
+class Resampler {
+ public:
+  explicit Resampler(float step, int longest_chunk = kChunkSize);
+  // The same bytes, polls and result as ResampleChunk with the step; chunks up to
+  // `longest_chunk` bytes.
+  bool Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                std::vector<uint8_t>& output) const;
+
+ private:
+  std::vector<float> positions_;  // P of each pick, rising
+  std::vector<uint16_t> picks_;   // floor(P) - 1: the 0-based source index of each pick
+};
+
 // How many bytes ResampleChunk picks from a chunk of `length` bytes.
 int32_t ResampledCount(int32_t length, float step);
 

@@ -104,5 +104,25 @@ TEST(ResampleTest, TargetLengthCountsEveryChunkAndTheFinalByte) {
   }
 }
 
+TEST(ResampleTest, TheResamplerPicksAndPollsAsResampleChunkForEveryLength) {
+  const Bytes chunk = Chunk(kChunkSize);
+  for (const float step : {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f}) {
+    const Resampler resampler(step);
+    Bytes direct, cached;
+    for (size_t length = 0; length <= static_cast<size_t>(kChunkSize); ++length) {
+      const auto part = std::span(chunk).first(length);
+      pc::headless::ScriptedKeyboard direct_keys, cached_keys;
+      ASSERT_TRUE(ResampleChunk(part, step, direct_keys, direct));
+      ASSERT_TRUE(resampler.Resample(part, cached_keys, cached));
+      ASSERT_EQ(cached, direct) << step << " " << length;
+      ASSERT_EQ(cached_keys.polls(), direct_keys.polls());
+    }
+    pc::headless::ScriptedKeyboard keys;
+    keys.TypeAfterPolls(10, "x\x1b");
+    EXPECT_FALSE(resampler.Resample(chunk, keys, cached));
+    EXPECT_EQ(keys.polls(), 12);
+  }
+}
+
 }  // namespace
 }  // namespace pace

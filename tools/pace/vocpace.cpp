@@ -80,12 +80,13 @@ int Convert(shell::ConverterShell& shell) {
   if (!run.WritePrefix(run.prefix())) return shell::kExitFailed;
 
   pc::Keyboard& keyboard = shell.machine().keyboard;
+  const Resampler resampler(rates.resample_step);
   std::vector<uint8_t> output;
   const auto outcome = run.RunChunks(
       [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
         // The source's final byte, its terminator, follows the last chunk's picks unchanged.
         const auto picked = last ? chunk.first(chunk.size() - 1) : chunk;
-        if (!ResampleChunk(picked, rates.resample_step, keyboard, output)) return std::nullopt;
+        if (!resampler.Resample(picked, keyboard, output)) return std::nullopt;
         if (last) output.push_back(chunk.back());
         return output;
       });

@@ -30,7 +30,7 @@ struct SdlSpeaker::Output {
   bool tried = false;
   std::optional<AudioSubsystem> audio;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
 };
 
 void SdlSpeaker::Output::Open() {
@@ -47,7 +47,7 @@ void SdlSpeaker::Output::Open() {
   wanted.callback = &Fill;
   wanted.userdata = this;
   // No changes allowed: SDL converts to whatever the device takes.
-  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec, 0);
+  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &format, 0);
   if (device == 0) {
     audio.reset();
     return;
@@ -58,7 +58,7 @@ void SdlSpeaker::Output::Open() {
 void SdlSpeaker::Output::Close() {
   if (device == 0) return;
   hz.store(0.0);
-  SDL_Delay(static_cast<Uint32>(kDrainBuffers * 1000 * spec.samples / spec.freq));
+  SDL_Delay(static_cast<Uint32>(kDrainBuffers * 1000 * format.samples / format.freq));
   SDL_CloseAudioDevice(device);
   device = 0;
   audio.reset();
@@ -71,12 +71,12 @@ void SdlSpeaker::Output::Fill(void* userdata, Uint8* stream, int length) {
   const double hz = output.hz.load();
   // A tone above half the sample rate cannot be played; the speaker cone would not follow
   // it either.
-  if (hz <= 0.0 || hz >= output.spec.freq / 2.0) {
+  if (hz <= 0.0 || hz >= output.format.freq / 2.0) {
     for (int i = 0; i < count; ++i) samples[i] = 0;
     output.phase = 0.0;
     return;
   }
-  const double step = hz / output.spec.freq;
+  const double step = hz / output.format.freq;
   double phase = output.phase;
   for (int i = 0; i < count; ++i) {
     samples[i] = phase < 0.5 ? kAmplitude : -kAmplitude;

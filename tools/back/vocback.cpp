@@ -65,8 +65,21 @@ struct Reversal {
   int32_t file_length = 0;
   int32_t completed_count = voc::kPrefixSize;
   std::vector<uint8_t> chunk_buffer;
-  std::vector<uint8_t> reversed;
+  std::vector<uint8_t> reversed;  // reversed chunks not yet written, in target order
 };
+
+// Reversed chunks are written to the target several at a time, so that a 16 MB file
+// takes a few hundred writes instead of 1640; the bytes and their order are the same.
+constexpr size_t kWriteBatch = 128 * 1024;
+
+bool WriteReversed(shell::RunLoop& run, Reversal& reversal) {
+  if (reversal.reversed.empty()) return true;
+  fileio::FileWrite(run.target(), reversal.reversed);
+  reversal.reversed.clear();
+  if (!fileio::FileFailed()) return true;
+  run.Fail("write", run.shell().target_name, fileio::FileError());
+  return false;
+}
 
 // The chunks from the end of the sample region to its start, each read, reversed and
 // written; the keyboard is polled once after each chunk but the last.
@@ -87,21 +100,20 @@ Outcome ReverseChunks(shell::RunLoop& run, Reversal& reversal) {
         run.Fail("read", shell.source_name, fileio::FileError());
         return Outcome::kFailed;
       }
-      reversal.reversed.resize(reversal.chunk_buffer.size());
-      ReverseBytes(reversal.chunk_buffer, reversal.reversed);
-      fileio::FileWrite(run.target(), reversal.reversed);
-      if (fileio::FileFailed()) {
-        run.Fail("write", shell.target_name, fileio::FileError());
+      const size_t at = reversal.reversed.size();
+      reversal.reversed.resize(at + reversal.chunk_buffer.size());
+      ReverseBytes(reversal.chunk_buffer, std::span(reversal.reversed).subspan(at));
+      if (reversal.reversed.size() >= kWriteBatch && !WriteReversed(run, reversal)) {
         return Outcome::kFailed;
       }
     }
     reversal.completed_count += static_cast<int32_t>(reversal.chunk_buffer.size());
     ShowNumber(shell, kCountRow, reversal.completed_count);
-    if (walk.last) return Outcome::kDone;
+    if (walk.last) return WriteReversed(run, reversal) ? Outcome::kDone : Outcome::kFailed;
     StepBack(walk);
     if (shell.machine().keyboard.PollForEsc()) {
       shell.aborted = 1;
-      return Outcome::kAborted;
+      return WriteReversed(run, reversal) ? Outcome::kAborted : Outcome::kFailed;
     }
     if (walk.last) reversal.chunk_buffer.assign(walk.chunk_length, voc::kSilenceByte);
   }

@@ -286,17 +286,21 @@ TEST_F(VocBackTest, AFailingSeekReadOrWriteRemovesTheTarget) {
     int nth;  // counted from the start of the run
     int error;
     std::string message;
+    size_t polls;  // chunks done before the failure
   };
   // The source's length takes three seeks and its prefix the first read; the target's
-  // prefix is the first write.
+  // prefix is the first write, the reversed chunks of this small file the second (they
+  // are written together), its terminator the third.
   const std::vector<Case> cases = {
-      {fileio::Syscall::kLseek, 5, EIO, "Cannot seek IN.VOC: "},
-      {fileio::Syscall::kRead, 3, EIO, "Cannot read IN.VOC: "},
-      {fileio::Syscall::kWrite, 3, ENOSPC, "Cannot write OUT.VOC: "},
+      {fileio::Syscall::kLseek, 5, EIO, "Cannot seek IN.VOC: ", 1},
+      {fileio::Syscall::kRead, 3, EIO, "Cannot read IN.VOC: ", 1},
+      {fileio::Syscall::kWrite, 2, ENOSPC, "Cannot write OUT.VOC: ", 2},
+      {fileio::Syscall::kWrite, 3, ENOSPC, "Cannot write OUT.VOC: ", 2},
   };
   WriteFile("IN.VOC", MakeSource(25000));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message + std::to_string(c.nth));
+    keyboard_.counts.clear();
     fileio::SyscallFaults faults;
     faults.FailNth(c.call, c.nth, c.error);
     {
@@ -305,7 +309,7 @@ TEST_F(VocBackTest, AFailingSeekReadOrWriteRemovesTheTarget) {
     }
     EXPECT_FALSE(Exists("OUT.VOC"));
     EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
-    EXPECT_EQ(keyboard_.counts.size(), 1u);  // the failure came in the second chunk
+    EXPECT_EQ(keyboard_.counts.size(), c.polls);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
 #include "tools/gain/volume.h"

@@ -96,13 +96,7 @@ int Convert(shell::ConverterShell& shell) {
 }  // namespace
 
 int VocPace(pc::Machine& machine, std::string_view command_line) {
-  shell::ConverterShell shell(machine, Layout());
-  if (shell.StartUp(command_line) == shell::ConverterShell::Start::kUsage) {
-    return shell.EndSequence(shell::kExitOk);
-  }
-  shell.OpenWindows();
-  if (!shell.RunNameForm()) return shell.EndSequence(shell::kExitStopped);
-  return shell.EndSequence(Convert(shell));
+  return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
 }
 
 }  // namespace pace

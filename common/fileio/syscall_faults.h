@@ -20,8 +20,9 @@ enum class Syscall {
   kStat,       // stat, lstat and fstat
   kFcntl,      // moving a new descriptor above the standard handles
   kDirectory,  // opening a directory to list it
+  kRename,     // a finished file taking its name
 };
-inline constexpr int kSyscallKinds = 9;
+inline constexpr int kSyscallKinds = 10;
 
 class SyscallFaults {
  public:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 #include "common/fileio/syscall_faults.h"
 
@@ -53,6 +54,10 @@ inline off_t Lseek(int fd, off_t offset, int whence) {
 inline int Close(int fd) { return Injected(Syscall::kClose) ? -1 : ::close(fd); }
 
 inline int Unlink(const char* path) { return Injected(Syscall::kUnlink) ? -1 : ::unlink(path); }
+
+inline int Rename(const char* from, const char* to) {
+  return Injected(Syscall::kRename) ? -1 : ::rename(from, to);
+}
 
 inline int Stat(const char* path, struct stat* info) {
   return Injected(Syscall::kStat) ? -1 : ::stat(path, info);

@@ -1,6 +1,7 @@
 #include "common/shell/shell.h"
 
 #include "common/fileio/effects.h"
+#include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
 
 namespace shell {
@@ -15,6 +16,17 @@ constexpr int kEndEffect = 9;
 constexpr size_t kLongestWord = 63;
 
 }  // namespace
+
+std::string FailureText(std::string_view what, std::string_view name, int error) {
+  std::string text = "Cannot ";
+  text += what;
+  text += ' ';
+  text += name;
+  text += ": ";
+  text += fileio::ErrorText(error);
+  text += " (" + std::to_string(error) + ")";
+  return text;
+}
 
 std::string FieldText(std::string_view name, int width) {
   std::string text(name.substr(0, width));
@@ -126,6 +138,18 @@ void ConverterShell::ShowMessage(std::string_view text) {
 void ConverterShell::ShowError(std::string_view text) {
   PrintMessageRow(text);
   machine_.console.Error(text);
+}
+
+bool ConverterShell::AskKeep(std::string_view question, int column) {
+  kit_.WinPrint(kMainWindow, column, layout_.key_hint_row, kMainAttribute, question);
+  machine_.console.Message(question);
+  while (true) {
+    const auto key = machine_.keyboard.Wait();
+    if (!key) return false;
+    const uint8_t c = key->code;
+    if (c == 'Y' || c == 'y') return true;
+    if (c == 'N' || c == 'n') return false;
+  }
 }
 
 int ConverterShell::EndSequence(int status) {

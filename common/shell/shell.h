@@ -69,6 +69,10 @@ class ConverterShell {
   // window is gone.
   void ShowError(std::string_view text);
 
+  // Asks `question` at `column` of the key hint row until Y or N (either case). False
+  // for N, and when no key can come any more.
+  bool AskKeep(std::string_view question, int column);
+
   // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
   int EndSequence(int status);
 
@@ -93,6 +97,9 @@ class ConverterShell {
 // form, then `convert` (given the accepted names), and the end sequence on every way out.
 int RunConverterProgram(pc::Machine& machine, std::string_view command_line,
                         const ShellLayout& layout, int (*convert)(ConverterShell& shell));
+
+// The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".
+std::string FailureText(std::string_view what, std::string_view name, int error);
 
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);

@@ -27,30 +27,20 @@ std::array<uint8_t, 3> BlockLengthBytes(uint32_t n) {
           static_cast<uint8_t>((n / 65536) % 256)};
 }
 
-int PatchBlockLength(std::string_view name, std::optional<uint8_t> new_time_constant) {
-  const fileio::FileHandle file = fileio::FileOpen(name);
-  if (file == fileio::kNoFile) return fileio::FileError();
-  int error = 0;
-  const int32_t length = fileio::FileLength(file);
-  if (length < 0) {
-    error = fileio::FileError();
-  } else if (!LengthFits(length)) {
-    error = kLengthTooLarge;
-  } else {
-    // The count passes through single precision, exact for every value below 2^24.
-    const float n = static_cast<float>(length - 31);
-    std::array<uint8_t, 4> head{};
-    const auto bytes = BlockLengthBytes(static_cast<uint32_t>(std::max(0.0f, n)));
-    std::copy(bytes.begin(), bytes.end(), head.begin());
-    int count = 3;
-    if (new_time_constant) head[count++] = *new_time_constant;
-    fileio::FileSeek(file, kBlockLengthOffset);
-    if (fileio::FileFailed() == 0) fileio::FileWrite(file, std::span(head.data(), count));
-    error = fileio::FileError();
-  }
-  fileio::FileClose(file);
-  if (error == 0) error = fileio::FileError();
-  return error;
+int PatchBlockLength(fileio::FileHandle target, std::optional<uint8_t> new_time_constant) {
+  const int32_t length = fileio::FileLength(target);
+  if (length < 0) return fileio::FileError();
+  if (!LengthFits(length)) return kLengthTooLarge;
+  // The count passes through single precision, exact for every value below 2^24.
+  const float n = static_cast<float>(length - 31);
+  std::array<uint8_t, 4> head{};
+  const auto bytes = BlockLengthBytes(static_cast<uint32_t>(std::max(0.0f, n)));
+  std::copy(bytes.begin(), bytes.end(), head.begin());
+  int count = 3;
+  if (new_time_constant) head[count++] = *new_time_constant;
+  fileio::FileSeek(target, kBlockLengthOffset);
+  if (fileio::FileFailed() == 0) fileio::FileWrite(target, std::span(head.data(), count));
+  return fileio::FileError();
 }
 
 Recognition Recognize(std::span<const uint8_t, kRecognitionSize> first) {

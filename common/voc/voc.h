@@ -51,10 +51,11 @@ void WriteTerminator(fileio::FileHandle target);
 // The three BlockLength bytes of n, least significant first.
 std::array<uint8_t, 3> BlockLengthBytes(uint32_t n);
 
-// Rewrites the BlockLength of the closed file `name` as its length - 31 and, when given,
-// its TimeConstant. Returns 0, or the error number of the step that failed; a file too
+// Rewrites the BlockLength of the open target as its length - 31 and, when given, its
+// TimeConstant, through the run's own handle (never by name, which another run may have
+// taken meanwhile). Returns 0, or the error number of the step that failed; a file too
 // long for the field is left unchanged with kLengthTooLarge.
-int PatchBlockLength(std::string_view name, std::optional<uint8_t> new_time_constant = {});
+int PatchBlockLength(fileio::FileHandle target, std::optional<uint8_t> new_time_constant = {});
 
 // How the waveform viewer tells sound files apart by their first bytes.
 enum class SoundKind { kSoundBlaster, kCovox, kUnknown };

@@ -31,6 +31,13 @@ class VocFileTest : public testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  // Patches the file through a handle of its own, as a run patches its target.
+  static int Patch(const std::string& path, std::optional<uint8_t> time_constant = {}) {
+    const fileio::FileHandle file = fileio::FileOpen(path);
+    const int error = PatchBlockLength(file, time_constant);
+    fileio::FileClose(file);
+    return error;
+  }
 
   fs::path dir_;
 };
@@ -67,7 +74,7 @@ TEST_F(VocFileTest, PatchBlockLengthWritesLengthAndOptionalTimeConstant) {
   // A target of L = 32 + s + 1 bytes gets BlockLength s + 2.
   std::vector<uint8_t> bytes(32 + 1000 + 1, 0x55);
   const std::string path = Write("T.VOC", bytes);
-  ASSERT_EQ(PatchBlockLength(path), 0);
+  ASSERT_EQ(Patch(path), 0);
   std::vector<uint8_t> patched = Read(path);
   ASSERT_EQ(patched.size(), bytes.size());
   EXPECT_EQ(patched[27], 1002 % 256);
@@ -75,7 +82,7 @@ TEST_F(VocFileTest, PatchBlockLengthWritesLengthAndOptionalTimeConstant) {
   EXPECT_EQ(patched[29], 0);
   EXPECT_EQ(patched[30], 0x55);  // no TimeConstant given: untouched
 
-  ASSERT_EQ(PatchBlockLength(path, 127), 0);
+  ASSERT_EQ(Patch(path, 127), 0);
   patched = Read(path);
   EXPECT_EQ(patched[30], 127);
   EXPECT_EQ(patched[31], 0x55);
@@ -86,22 +93,22 @@ TEST_F(VocFileTest, PatchBlockLengthWritesLengthAndOptionalTimeConstant) {
 TEST_F(VocFileTest, PatchBlockLengthNeverWritesAWrappedLength) {
   const std::string fits = Write("FITS.VOC", std::vector<uint8_t>(32, 0x55));
   fs::resize_file(fits, kMaxFileLength);
-  ASSERT_EQ(PatchBlockLength(fits), 0);
+  ASSERT_EQ(Patch(fits), 0);
   const std::vector<uint8_t> patched = Read(fits);
   EXPECT_EQ(std::vector<uint8_t>(patched.begin() + 27, patched.begin() + 30),
             (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
 
   const std::string too_long = Write("LONG.VOC", std::vector<uint8_t>(32, 0x55));
   fs::resize_file(too_long, kMaxFileLength + 1);
-  EXPECT_EQ(PatchBlockLength(too_long, 2), kLengthTooLarge);
+  EXPECT_EQ(Patch(too_long, 2), kLengthTooLarge);
   const std::vector<uint8_t> after = Read(too_long);
   EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 32),
             std::vector<uint8_t>(32, 0x55));
   EXPECT_FALSE(LengthFits(kMaxFileLength + 1));
 }
 
-TEST_F(VocFileTest, PatchBlockLengthReportsAMissingFile) {
-  EXPECT_EQ(PatchBlockLength((dir_ / "NONE.VOC").string()), fileio::kFileNotFound);
+TEST_F(VocFileTest, PatchBlockLengthReportsAFailedLength) {
+  EXPECT_EQ(PatchBlockLength(fileio::kNoFile), fileio::kBadHandle);
 }
 
 TEST(RecognizeTest, TellsTheThreeKindsByTheirFirstFiveBytes) {

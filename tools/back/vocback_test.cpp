@@ -157,6 +157,7 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     WriteFile("IN.VOC", source);
+    std::filesystem::remove("OUT.VOC");
     EXPECT_EQ(Run("IN.VOC OUT.VOC", c.keys), shell::kExitStopped);
     if (c.kept) {
       const Bytes target = ReadFile("OUT.VOC");
@@ -174,6 +175,7 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
     }
   }
   WriteFile("IN.VOC", source);
+  std::filesystem::remove("OUT.VOC");
   EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);  // input ends: as N
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(BlockLengthOf(ReadFile("IN.VOC")), 25002u);
@@ -186,23 +188,29 @@ TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
   EXPECT_EQ(ReadFile("LONGER_NAME.VOC").size(), 32u + 10240 + 1);
 }
 
-TEST_F(VocBackTest, PackedAndShortSourcesAreRefusedLeavingAnEmptyTarget) {
-  const std::vector<std::pair<std::string, Bytes>> cases = {
-      {"packed", MakeVoc(Bytes(500, 100), 165, 1)},
-      {"31 bytes", Bytes(MakeVocOfLength(31))},
-      {"empty", Bytes{}},
+TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone) {
+  const std::string packed = "IN.VOC is a PACKED file.";
+  const std::string not_voc = "IN.VOC is not a VOC file.";
+  const struct {
+    std::string what;
+    Bytes source;
+    std::string message;
+  } cases[] = {
+      {"packed", MakeVoc(Bytes(500, 100), 165, 1), packed},
+      {"31 bytes", Bytes(MakeVocOfLength(31)), packed},  // the missing PackByte reads 128
+      {"empty", Bytes{}, not_voc},
+      {"RIFF", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, not_voc},
   };
-  for (const auto& [what, source] : cases) {
-    SCOPED_TRACE(what);
-    WriteFile("IN.VOC", source);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("IN.VOC", c.source);
     WriteFile("OUT.VOC", Bytes(3000, 7));
     EXPECT_EQ(Run("in.voc out.voc"), shell::kExitStopped);
-    ASSERT_TRUE(Exists("OUT.VOC"));
-    EXPECT_TRUE(ReadFile("OUT.VOC").empty());
-    EXPECT_EQ(Main(15, 11, 33), "         IN.VOC is a PACKED file.");
-    EXPECT_EQ(LastError(), "IN.VOC is a PACKED file.");
+    EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(3000, 7));
+    EXPECT_EQ(LastError(), c.message);
+    if (c.message == packed) EXPECT_EQ(Main(15, 11, 33), "         IN.VOC is a PACKED file.");
     EXPECT_EQ(Main(15, 8, 8), std::string(8, ' '));  // no rate shown
-    EXPECT_EQ(ReadFile("IN.VOC"), source);
+    EXPECT_EQ(ReadFile("IN.VOC"), c.source);
   }
 }
 
@@ -280,36 +288,39 @@ TEST_F(VocBackTest, AReadOnlySourceIsReversed) {
   EXPECT_EQ(ReadFile("OUT.VOC"), Reversed(source));
 }
 
-TEST_F(VocBackTest, AFailingSeekReadOrWriteRemovesTheTarget) {
-  struct Case {
+TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
+  WriteFile("IN.VOC", MakeSource(25000));
+  // A clean run, counted: the failures below hit the run's first and last calls.
+  fileio::SyscallFaults counted;
+  {
+    fileio::ScopedSyscallFaults installed(counted);
+    ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+  }
+  const struct {
     fileio::Syscall call;
-    int nth;  // counted from the start of the run
+    int nth;
     int error;
     std::string message;
-    size_t polls;  // chunks done before the failure
+  } cases[] = {
+      {fileio::Syscall::kRead, counted.Count(fileio::Syscall::kRead), EIO, "Cannot read IN.VOC: "},
+      {fileio::Syscall::kLseek, counted.Count(fileio::Syscall::kLseek), EIO,
+       "Cannot read IN.VOC: "},
+      {fileio::Syscall::kWrite, 1, ENOSPC, "Cannot write OUT.VOC: "},
+      {fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), ENOSPC,
+       "Cannot write OUT.VOC: "},
   };
-  // The source's length takes three seeks and its prefix the first read; the target's
-  // prefix is the first write, the reversed chunks of this small file the second (they
-  // are written together), its terminator the third.
-  const std::vector<Case> cases = {
-      {fileio::Syscall::kLseek, 5, EIO, "Cannot seek IN.VOC: ", 1},
-      {fileio::Syscall::kRead, 3, EIO, "Cannot read IN.VOC: ", 1},
-      {fileio::Syscall::kWrite, 2, ENOSPC, "Cannot write OUT.VOC: ", 2},
-      {fileio::Syscall::kWrite, 3, ENOSPC, "Cannot write OUT.VOC: ", 2},
-  };
-  WriteFile("IN.VOC", MakeSource(25000));
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.message + std::to_string(c.nth));
-    keyboard_.counts.clear();
+    WriteFile("OUT.VOC", Bytes(700, 7));
     fileio::SyscallFaults faults;
     faults.FailNth(c.call, c.nth, c.error);
     {
       fileio::ScopedSyscallFaults installed(faults);
       EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitFailed);
     }
-    EXPECT_FALSE(Exists("OUT.VOC"));
+    EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(700, 7));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // no temporary
     EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
-    EXPECT_EQ(keyboard_.counts.size(), c.polls);
   }
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
-// One mix after the dialog and the mix prompt: both sources opened read only and
-// checked, the target replaced, the longer source's VocPrefix copied, the mixed chunks,
-// then the rest of the longer source unchanged, with the progress count after each
-// chunk and piece. A failing file step stops the run with a message and removes the
-// incomplete target.
+// One mix after the dialog and the mix prompt: the longer source's VocPrefix copied to
+// the target, the mixed stretch in chunks, then the rest of the longer source unchanged,
+// with the progress count after each chunk and piece. A failing step stops the run with
+// a message, and the target is not written.
 
 #include "common/shell/shell.h"
-#include "tools/blend/name_form.h"
+#include "common/shell/source_file.h"
+#include "common/shell/target_file.h"
 
 namespace blend {
 
-// Returns the exit status.
-int RunMix(shell::ConverterShell& shell, const BlendNames& names, float mix_factor);
+// Returns the exit status. Both sources are open and the target checked.
+int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
+           shell::TargetFile& target, float mix_factor);
 
 }  // namespace blend

@@ -73,10 +73,6 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
 
 int LongerSource(int32_t size_1, int32_t size_2) { return size_1 >= size_2 ? 1 : 2; }
 
-int16_t MixChunkCount(int32_t shorter_size) {
-  // A 32-bit size over 4096 is exact in double precision, and so is the subtraction.
-  const double chunks = static_cast<double>(shorter_size) / kMixChunkSize - 1.0;
-  return static_cast<int16_t>(static_cast<int32_t>(std::nearbyint(chunks)));
-}
+int32_t MixedStretchLength(int32_t shorter_size) { return std::max(0, shorter_size - 33); }
 
 }  // namespace blend

@@ -22,8 +22,8 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int32_t size_1, int32_t size_2);
 
-// The number of 4096-byte chunks mixed: shorter size / 4096 - 1 (exact), rounded half to
-// even; 0 or less mixes nothing. Sizes within a VOC file's length limit give at most 4095.
-int16_t MixChunkCount(int32_t shorter_size);
+// The bytes mixed: the shorter source's sound data but its final byte (bytes 32 to
+// L - 2), none for a source of 33 bytes or fewer.
+int32_t MixedStretchLength(int32_t shorter_size);
 
 }  // namespace blend

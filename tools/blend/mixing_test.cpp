@@ -54,17 +54,14 @@ TEST(MixingTest, TheLongerSourceIsSourceOneOnEqualSizes) {
   EXPECT_EQ(LongerSource(5000, 5000), 1);
 }
 
-TEST(MixingTest, MixChunkCountRoundsHalfToEven) {
+TEST(MixingTest, MixedStretchIsTheShorterSoundDataButItsFinalByte) {
   const struct {
     int32_t shorter_size;
-    int count;
-  } cases[] = {
-      {0, -1},    {2047, -1},   {2048, 0},    {6144, 0},  // 0.5 to the even 0
-      {6145, 1},  {10239, 1},   {10240, 2},               // 1.5 to 2
-      {14336, 2},                                         // 2.5 to 2
-      {14337, 3}, {100000, 23}, {150000, 36}, {(1 << 24) + 30, 4095},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MixChunkCount(c.shorter_size), c.count) << c.shorter_size;
+    int32_t length;
+  } cases[] = {{0, 0}, {33, 0}, {34, 1}, {133, 100}, {6144, 6111}, {100000, 99967}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MixedStretchLength(c.shorter_size), c.length) << c.shorter_size;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
 #include "common/shell/shell.h"
+#include "common/shell/source_file.h"
+#include "common/shell/target_file.h"
 #include "tools/blend/mix_factor.h"
 #include "tools/blend/mix_run.h"
 #include "tools/blend/name_form.h"
@@ -52,15 +53,6 @@ BlendNames NamesFromCommandLine(kit::Kit& kit, std::string_view command_line) {
   return names;
 }
 
-bool RefuseSameFile(shell::ConverterShell& shell, const BlendNames& names) {
-  if (!fileio::SameFile(names.target, names.source_1) &&
-      !fileio::SameFile(names.target, names.source_2)) {
-    return true;
-  }
-  shell.ShowError("Source and target are the same file.");
-  return false;
-}
-
 // The mix percentage; nothing when no key can come any more.
 std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
   kit::Kit& kit = shell.kit();
@@ -79,10 +71,15 @@ int Blend(shell::ConverterShell& shell, std::string_view command_line) {
   BlendNames names = NamesFromCommandLine(shell.kit(), command_line);
   shell.OpenWindows();
   if (!RunNameForm(shell.kit(), names)) return shell::kExitStopped;
-  if (!RefuseSameFile(shell, names)) return shell::kExitStopped;
+  shell::SourceFile source_1(shell, names.source_1);
+  shell::SourceFile source_2(shell, names.source_2);
+  shell::TargetFile target(shell, names.target);
+  if (!source_1.Open()) return source_1.exit_status();
+  if (!source_2.Open()) return source_2.exit_status();
+  if (!target.Check({{source_1.id(), source_2.id()}})) return target.exit_status();
   const std::optional<float> mix_factor = AskMixFactor(shell);
   if (!mix_factor) return shell::kExitStopped;
-  return RunMix(shell, names, *mix_factor);
+  return RunMix(shell, source_1, source_2, target, *mix_factor);
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ Bytes MakeSource(size_t length, uint32_t seed, uint8_t time_constant = 165, uint
 
 // The mix computed on its own, in double precision (exact for the factor 0.5): the
 // longer source whole, with `mixed_bytes` bytes from offset 32 replaced by
-// one + two * factor, clipped to 1..255 and rounded half to even.
+// one + (two - 128) * factor, clipped to 1..255 and rounded half to even.
 Bytes Expected(const Bytes& one, const Bytes& two, size_t mixed_bytes, double factor) {
   Bytes out = one.size() >= two.size() ? one : two;
   for (size_t i = 32; i < 32 + mixed_bytes; ++i) {
-    const double s = std::clamp(one[i] + two[i] * factor, 1.0, 255.0);
+    const double s = std::clamp(one[i] + (two[i] - 128) * factor, 1.0, 255.0);
     out[i] = static_cast<uint8_t>(std::nearbyint(s));
   }
   return out;
@@ -66,8 +66,8 @@ class VocBlendTest : public shell::testing::ConverterTest {
 TEST_F(VocBlendTest, MixesTheShorterSourceIntoTheLongerAndCopiesItsRest) {
   const Bytes short_source = MakeSource(100000, 1, 165);
   const Bytes long_source = MakeSource(150000, 2, 131);
-  // 23 chunks of 4096: the last 5760 bytes of the shorter source's data stay unused.
-  const Bytes used_part(short_source.begin(), short_source.begin() + 32 + 94208);
+  // The shorter source's sound data but its final byte: 99967 bytes mixed.
+  const Bytes used_part(short_source.begin(), short_source.begin() + 32 + 99967);
   for (const bool longer_first : {true, false}) {
     SCOPED_TRACE(longer_first);
     const Bytes& one = longer_first ? long_source : short_source;
@@ -77,8 +77,8 @@ TEST_F(VocBlendTest, MixesTheShorterSourceIntoTheLongerAndCopiesItsRest) {
     ASSERT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitOk);
     const Bytes target = ReadFile("C.VOC");
     ASSERT_EQ(target.size(), 150000u);
-    EXPECT_EQ(target, longer_first ? Expected(one, used_part, 94208, 0.5)
-                                   : Expected(used_part, two, 94208, 0.5));
+    EXPECT_EQ(target, longer_first ? Expected(one, used_part, 99967, 0.5)
+                                   : Expected(used_part, two, 99967, 0.5));
     EXPECT_EQ(BlockLengthOf(target), BlockLengthOf(long_source));
     EXPECT_EQ(target[30], 131);  // the longer source's TimeConstant
     EXPECT_EQ(Main(3, 12, 19), "Completed : 150000 ");
@@ -97,18 +97,19 @@ TEST_F(VocBlendTest, EqualSizesTakeSourceOnesPrefixAndRest) {
   chmod("A.VOC", 0444);  // the sources are only read
   chmod("B.VOC", 0444);
   ASSERT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitOk);
-  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, two, 4 * 4096, 0.5));
+  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, two, 20000 - 33, 0.5));
   EXPECT_EQ(Main(3, 12, 18), "Completed : 20000 ");
 }
 
-TEST_F(VocBlendTest, MixesWholeChunksThatFitTheShorterSourceWithAMargin) {
+TEST_F(VocBlendTest, MixesTheShorterSourceWholeButItsFinalByte) {
   const Bytes longer = MakeSource(30000, 5, 131);
   const struct {
     size_t shorter_size;
     size_t mixed_bytes;
   } cases[] = {
-      {6144, 0},    {1000, 0},     {20, 0},  // copied through
-      {6145, 4096}, {10240, 8192}, {14336, 8192}, {14337, 12288},
+      {20, 0}, {33, 0}, {34, 1},  // no sound data before the final byte: copied through
+      {133, 100},  {1000, 967},   {6144, 6111},
+      {6145, 6112}, {10240, 10207}, {14337, 14304},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shorter_size);
@@ -133,7 +134,7 @@ TEST_F(VocBlendTest, TheMixPromptTakesDigitsOnly) {
   WriteFile("B.VOC", two);
   // The letter and the blank are refused, so " 50" is what the prompt gives back.
   ASSERT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\rx 50\r"), shell::kExitOk);
-  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, two, 4096, 0.5));
+  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, two, 9000 - 33, 0.5));
   EXPECT_EQ(Main(15, 11, 3), " 50");
 }
 
@@ -169,7 +170,7 @@ TEST_F(VocBlendTest, RefusesATargetThatIsOneOfTheSources) {
   }
   // One source twice is a mix of the file with itself.
   ASSERT_EQ(Run("A.VOC A.VOC C.VOC", "\r\r\r50\r"), shell::kExitOk);
-  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, one, 4096, 0.5));
+  EXPECT_EQ(ReadFile("C.VOC"), Expected(one, one, 9000 - 33, 0.5));
 }
 
 TEST_F(VocBlendTest, TheDialogKeepsGoodNamesAndEmptiesRefusedOnes) {
@@ -177,7 +178,7 @@ TEST_F(VocBlendTest, TheDialogKeepsGoodNamesAndEmptiesRefusedOnes) {
   const Bytes two = MakeSource(9000, 14);
   WriteFile("A.VOC", one);
   WriteFile("B.VOC", two);
-  const Bytes expected = Expected(one, two, 4096, 0.5);
+  const Bytes expected = Expected(one, two, 9000 - 33, 0.5);
 
   // The second word names no file, so field 2 starts empty and takes the typed name.
   ASSERT_EQ(Run("A.VOC NOPE.VOC C.VOC", "\rB.VOC\r\r50\r"), shell::kExitOk);
@@ -208,35 +209,45 @@ TEST_F(VocBlendTest, UsageLine) {
             "Usage: VOCBLEND [SourceFile1.VOC ] [SourceFile2.VOC ] [TargetFile.VOC]\n\n\n");
 }
 
-TEST_F(VocBlendTest, AFailedReadOrWriteRemovesTheTarget) {
-  WriteFile("A.VOC", MakeSource(30000, 15));
-  WriteFile("B.VOC", MakeSource(20000, 16));
+TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
+  WriteFile("A.VOC", MakeSource(300000, 15));
+  WriteFile("B.VOC", MakeSource(200000, 16));
+  const auto run = [this] {
+    machine_.keyboard.Type("\r\r\r50\r");
+    return VocBlend(machine_.machine(), "A.VOC B.VOC C.VOC");
+  };
+  // A clean run, counted: the failures below hit the first and last transfers.
+  fileio::SyscallFaults counted;
+  {
+    fileio::ScopedSyscallFaults installed(counted);
+    ASSERT_EQ(run(), shell::kExitOk);
+  }
+  const int reads = counted.Count(fileio::Syscall::kRead);
+  const int writes = counted.Count(fileio::Syscall::kWrite);
   const struct {
     fileio::Syscall call;
-    int nth;  // counted from the mix prompt's Enter on
+    int nth;
     int error;
-    const char* number;
+    const char* text;
   } cases[] = {
-      // Writes: the prefix, the four mixed chunks, the rest. Reads: both prefixes, the
-      // four chunks of A, then of B, the rest of A.
-      {fileio::Syscall::kWrite, 2, ENOSPC, "(61)"},
-      {fileio::Syscall::kWrite, 3, ENOSPC, "(61)"},
-      {fileio::Syscall::kRead, 4, EIO, "read B.VOC"},
-      {fileio::Syscall::kRead, 5, EIO, "read A.VOC"},
+      {fileio::Syscall::kWrite, 1, ENOSPC, "(61)"},
+      {fileio::Syscall::kWrite, writes, ENOSPC, "(61)"},
+      {fileio::Syscall::kRead, reads, EIO, "read A.VOC"},  // the rest of the longer source
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.number);
+    SCOPED_TRACE(c.text);
+    WriteFile("C.VOC", Bytes(500, 7));
     fileio::SyscallFaults faults;
     faults.FailNth(c.call, c.nth, c.error);
-    machine_.keyboard.Type("\r\r\r50\r");
     int status;
     {
       fileio::ScopedSyscallFaults installed(faults);
-      status = VocBlend(machine_.machine(), "A.VOC B.VOC C.VOC");
+      status = run();
     }
     EXPECT_EQ(status, shell::kExitFailed);
-    EXPECT_FALSE(Exists("C.VOC"));
-    EXPECT_NE(LastError().find(c.number), std::string::npos) << LastError();
+    EXPECT_EQ(ReadFile("C.VOC"), Bytes(500, 7));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // no temporary
+    EXPECT_NE(LastError().find(c.text), std::string::npos) << LastError();
   }
 }
 
@@ -246,7 +257,8 @@ TEST_F(VocBlendTest, TargetsThatCannotBeMadeFailWithoutHarm) {
   WriteFile("B.VOC", MakeSource(8000, 18));
   std::filesystem::create_directory("DIR.VOC");
   WriteFile("DIR.VOC/KEEP", Bytes{1, 2, 3});
-  EXPECT_EQ(Run("A.VOC B.VOC DIR.VOC", "\r\r\r50\r"), shell::kExitFailed);
+  EXPECT_EQ(Run("A.VOC B.VOC DIR.VOC", "\r\r\r"), shell::kExitStopped);  // before the prompt
+  EXPECT_EQ(LastError(), "Cannot write DIR.VOC: it is a directory.");
   EXPECT_TRUE(Exists("DIR.VOC/KEEP"));
   EXPECT_EQ(Run("A.VOC B.VOC NODIR/C.VOC", "\r\r\r50\r"), shell::kExitFailed);
   EXPECT_NE(LastError().find("(76)"), std::string::npos);

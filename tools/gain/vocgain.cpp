@@ -65,16 +65,18 @@ void ShowVolume(shell::ConverterShell& shell, const Volume& volume) {
 
 int Convert(shell::ConverterShell& shell) {
   static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
-  shell::RunLoop run(shell, run_layout);
-  if (!run.RefuseSameFile()) return shell::kExitStopped;
+  shell::SourceFile source(shell, shell.source_name);
+  shell::TargetFile target(shell, shell.target_name);
+  if (!source.Open()) return source.exit_status();
+  if (!target.Check({{source.id()}})) return target.exit_status();
   Volume volume;
   if (!AskVolume(shell, volume)) return shell::kExitStopped;
-  if (!run.OpenSource()) return shell::kExitFailed;
-  if (!run.RefuseTooLong(run.file_size())) return shell::kExitStopped;
-  if (!run.ReplaceTarget()) return shell::kExitFailed;
+  if (!target.CheckLength(source.file_size())) return target.exit_status();
+  if (!target.Create()) return target.exit_status();
+  shell::RunLoop run(shell, run_layout, source, target);
   ShowVolume(shell, volume);
   run.ShowSizes();
-  if (!run.WritePrefix(run.prefix())) return shell::kExitFailed;
+  if (!target.Write(source.prefix())) return target.exit_status();
 
   const SampleTable table = MakeSampleTable(volume.volume_factor);
   pc::Keyboard& keyboard = shell.machine().keyboard;

@@ -73,9 +73,11 @@ TEST_F(VocGainTest, ShowsTheStatusLines) {
 
 TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
   const Bytes source = MakeVocOfLength(20000);
+  const Bytes earlier(5000, 7);
   for (const char answer : {'Y', 'y', 'N', 'n'}) {
     SCOPED_TRACE(answer);
     WriteFile("IN.VOC", source);
+    WriteFile("OUT.VOC", earlier);
     machine_.keyboard.Type("\r\rD\r50\r");
     machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bx");  // Esc, then a key the question ignores
     machine_.keyboard.Type(std::string(1, answer));
@@ -90,7 +92,8 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       EXPECT_EQ(BlockLengthOf(target), 8194u);
       EXPECT_EQ(Main(29, 12, 19), "Keep File? (Y/N)   ");
     } else {
-      EXPECT_FALSE(Exists("OUT.VOC"));
+      // The part is gone; the file the name held before the run is as it was.
+      EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
       EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
     }
   }
@@ -105,7 +108,7 @@ TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched)
 
   std::filesystem::create_directory("DIR.VOC");
   WriteFile("DIR.VOC/KEEP", Bytes{1, 2, 3});
-  EXPECT_EQ(Run("IN.VOC DIR.VOC", "\r\rI\r0\r"), shell::kExitFailed);
+  EXPECT_EQ(Run("IN.VOC DIR.VOC", "\r\rI\r0\r"), shell::kExitStopped);
   EXPECT_TRUE(std::filesystem::is_directory("DIR.VOC"));
   EXPECT_TRUE(Exists("DIR.VOC/KEEP"));
   EXPECT_NE(machine_.console.messages.back().find("DIR.VOC"), std::string::npos);

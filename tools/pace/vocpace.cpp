@@ -61,23 +61,25 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
 
 int Convert(shell::ConverterShell& shell) {
   static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
-  shell::RunLoop run(shell, run_layout);
-  if (!run.RefuseSameFile()) return shell::kExitStopped;
-  if (!run.OpenSource()) return shell::kExitFailed;
+  shell::SourceFile source(shell, shell.source_name);
+  shell::TargetFile target(shell, shell.target_name);
+  if (!source.Open()) return source.exit_status();
+  if (!target.Check({{source.id()}})) return target.exit_status();
   Rates rates;
-  rates.source_rate = SourceRate(voc::TimeConstant(run.prefix()));
+  rates.source_rate = SourceRate(voc::TimeConstant(source.prefix()));
   ShowSourceRate(shell, rates.source_rate);
   if (!AskRate(shell, rates.requested_rate)) return shell::kExitStopped;
   rates.new_time_constant = NewTimeConstant(rates.requested_rate);
   rates.target_rate = TargetRate(rates.new_time_constant);
   rates.resample_step = ResampleStep(rates.source_rate, rates.target_rate);
 
-  if (!run.RefuseTooLong(TargetLength(run.file_size(), rates.resample_step))) {
-    return shell::kExitStopped;
+  if (!target.CheckLength(TargetLength(source.file_size(), rates.resample_step))) {
+    return target.exit_status();
   }
-  if (!run.ReplaceTarget()) return shell::kExitFailed;
+  if (!target.Create()) return target.exit_status();
+  shell::RunLoop run(shell, run_layout, source, target);
   run.ShowSizes();
-  if (!run.WritePrefix(run.prefix())) return shell::kExitFailed;
+  if (!target.Write(source.prefix())) return target.exit_status();
 
   pc::Keyboard& keyboard = shell.machine().keyboard;
   const Resampler resampler(rates.resample_step);

@@ -182,7 +182,8 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
       EXPECT_EQ(target, expected);
       EXPECT_EQ(target[voc::kTimeConstantOffset], 127);
     } else {
-      EXPECT_FALSE(Exists("OUT.VOC"));
+      // The part is gone; what the name held before (the kept part) is as it was.
+      EXPECT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 4705 + 1);
       EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
     }
   }

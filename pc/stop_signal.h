@@ -1,0 +1,15 @@
+#pragma once
+
+// A stop asked of the program by a signal (SIGINT, SIGTERM, SIGHUP). The host's handlers
+// note it; a conversion stops at its next poll and removes its unfinished target, a wait
+// for a key ends, and the program leaves with status 128 + the signal.
+
+namespace pc {
+
+// The signal that asked for a stop, or 0 while none came.
+int PendingStopSignal();
+
+// Notes a stop signal (0 clears it). Safe inside a signal handler.
+void NoteStopSignal(int signal);
+
+}  // namespace pc

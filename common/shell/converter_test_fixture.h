@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/headless/headless_machine.h"
+#include "pc/stop_signal.h"
 
 namespace shell::testing {
 
@@ -58,8 +59,10 @@ class ConverterTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
+    pc::NoteStopSignal(0);
   }
   void TearDown() override {
+    pc::NoteStopSignal(0);
     std::filesystem::current_path(old_dir_);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);

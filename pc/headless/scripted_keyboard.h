@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pc/keyboard.h"
+#include "pc/stop_signal.h"
 
 namespace pc::headless {
 
@@ -30,8 +31,18 @@ class ScriptedKeyboard final : public Keyboard {
     }
   }
 
+  // A stop signal arrives after `polls` more polls, as a SIGTERM in the middle of a run.
+  void SignalAfterPolls(long polls, int signal) {
+    signal_polls_ = polls;
+    signal_ = signal;
+  }
+
   std::optional<Key> PollNow() override {
     ++polls_;
+    if (signal_ != 0 && signal_polls_-- <= 0) {
+      NoteStopSignal(signal_);
+      signal_ = 0;
+    }
     if (keys_.empty()) return std::nullopt;
     if (keys_.front().polls_before > 0) {
       --keys_.front().polls_before;
@@ -40,7 +51,7 @@ class ScriptedKeyboard final : public Keyboard {
     return Take();
   }
   std::optional<Key> Wait() override {
-    if (keys_.empty()) return std::nullopt;
+    if (keys_.empty() || PendingStopSignal() != 0) return std::nullopt;
     return Take();
   }
 
@@ -59,6 +70,8 @@ class ScriptedKeyboard final : public Keyboard {
   }
   std::deque<Pending> keys_;
   long polls_ = 0;
+  long signal_polls_ = 0;
+  int signal_ = 0;
 };
 
 }  // namespace pc::headless

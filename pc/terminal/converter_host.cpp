@@ -18,6 +18,7 @@
 #include "pc/console.h"
 #include "pc/ports.h"
 #include "pc/speaker.h"
+#include "pc/stop_signal.h"
 #include "pc/terminal/loaded_speaker.h"
 #include "pc/terminal/stream_keyboard.h"
 #include "pc/terminal/terminal_screen.h"
@@ -32,6 +33,8 @@ namespace pc::terminal {
 namespace {
 
 constexpr int kLeastColumns = TextScreen::kColumns;
+// A run that ended in an unforeseen way failed, like a failed file step.
+constexpr int kExitFailure = 2;
 constexpr int kLeastRows = TextScreen::kRows;
 
 // Where the screen is drawn: standard output, or the controlling terminal when standard
@@ -71,7 +74,7 @@ struct ConverterHost::Parts {
       : speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
                      : std::make_unique<LoadedSpeaker>()),
         board(ports, clock, *speaker),
-        signals(pipe ? nullptr : std::make_unique<TerminalSignals>()),
+        signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         keyboard(
@@ -132,19 +135,31 @@ int RunConverter(std::string_view name, int argc, char** argv,
     return 1;
   }
   const std::string command_line = CommandTail(argc, argv);
+  const auto say = [name](std::string_view text) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(text.size()), text.data());
+  };
   try {
-    const int status = program(host->machine(), command_line);
+    int status = program(host->machine(), command_line);
     const std::vector<std::string> errors = host->console().TakeErrors();
     host.reset();
     // The window that showed them is gone with the terminal's alternate screen.
-    for (const std::string& text : errors) {
-      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), text.c_str());
+    for (const std::string& text : errors) say(text);
+    // A stop signal that came outside a run (which says what it left) ends here.
+    if (const int signal = PendingStopSignal(); signal != 0 && status != 128 + signal) {
+      say("interrupted");
+      status = 128 + signal;
     }
     return status;
   } catch (const std::exception& failure) {
+    // Whatever the run had written is removed as the stack unwinds.
     host.reset();  // the message must land on the terminal's own screen
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), failure.what());
-    return 1;
+    say(failure.what());
+    return kExitFailure;
+  } catch (...) {
+    host.reset();
+    say("unexpected failure");
+    return kExitFailure;
   }
 }
 

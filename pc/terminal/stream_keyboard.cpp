@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "pc/stop_signal.h"
 #include "pc/terminal/key_decoder.h"
 
 namespace pc::terminal {
@@ -64,6 +65,7 @@ std::optional<Key> StreamKeyboard::PollNow() {
 
 std::optional<Key> StreamKeyboard::Wait() {
   for (;;) {
+    if (PendingStopSignal() != 0) return std::nullopt;  // the program is asked to stop
     if (begin_ != end_) {
       if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()))) return key;
     }

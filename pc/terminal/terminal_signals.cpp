@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "pc/stop_signal.h"
+
 namespace pc::terminal {
 namespace {
 
@@ -16,6 +18,13 @@ volatile std::sig_atomic_t repaint = 0;
 void GiveBackAndExit(int signal) {
   endwin();
   _exit(128 + signal);
+}
+
+// The first stop signal is noted, so that a run stops at its next poll and removes its
+// unfinished target; a second one ends the program at once.
+void NoteStopOrExit(int signal) {
+  if (PendingStopSignal() != 0) GiveBackAndExit(signal);
+  NoteStopSignal(signal);
 }
 
 // The handler was reset to the default on entry, so raising again ends the program as
@@ -36,9 +45,10 @@ struct Disposition {
 constexpr int kOnce = SA_RESETHAND | SA_NODEFER;
 
 constexpr std::array<Disposition, 11> kDispositions = {{
-    {SIGINT, GiveBackAndExit, kOnce},
-    {SIGTERM, GiveBackAndExit, kOnce},
-    {SIGHUP, GiveBackAndExit, kOnce},
+    // No SA_RESTART: a wait for a key is cut short, and ends.
+    {SIGINT, NoteStopOrExit, 0},
+    {SIGTERM, NoteStopOrExit, 0},
+    {SIGHUP, NoteStopOrExit, 0},
     {SIGQUIT, GiveBackAndRaise, kOnce},
     {SIGSEGV, GiveBackAndRaise, kOnce},
     {SIGABRT, GiveBackAndRaise, kOnce},

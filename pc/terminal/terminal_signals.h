@@ -4,9 +4,11 @@
 
 namespace pc::terminal {
 
-// While it lives, every way out by a signal gives the terminal back first (endwin):
-// SIGINT, SIGTERM and SIGHUP then end the program with status 128 + signal; SIGQUIT and
-// the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) take their default action.
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the program to stop (PendingStopSignal):
+// a run stops at its next poll, a wait for a key ends, and the program leaves with
+// status 128 + signal; a second such signal ends it at once. Every way out by a signal
+// gives the terminal back first (endwin): SIGQUIT and the crash signals (SIGSEGV,
+// SIGABRT, SIGBUS, SIGFPE, SIGILL) then take their default action.
 // SIGWINCH and SIGCONT are noted for TakeRepaint. One at a time; it restores the earlier handlers.
 class TerminalSignals {
  public:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -322,6 +323,16 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // no temporary
     EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
   }
+}
+
+TEST_F(VocBackTest, AStopSignalAfterAChunkLeavesTheEarlierTarget) {
+  WriteFile("IN.VOC", MakeSource(25000));
+  WriteFile("OUT.VOC", Bytes(700, 7));
+  machine_.keyboard.SignalAfterPolls(0, SIGINT);
+  EXPECT_EQ(Run("IN.VOC OUT.VOC"), 128 + SIGINT);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(700, 7));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+  EXPECT_EQ(LastError(), "interrupted; OUT.VOC was not written");
 }
 
 TEST_F(VocBackTest, ATargetTooLongForItsBlockLengthIsRefusedBeforeItIsTouched) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 
 #include "common/fileio/syscall_faults.h"
@@ -181,6 +182,18 @@ TEST_F(VocGainTest, SoxAndFfmpegDecodeExactlyTheTargetsSamples) {
   EXPECT_EQ(ReadFile("SOX.RAW"), samples);
   ASSERT_EQ(std::system("ffmpeg -v quiet -y -i OUT.VOC -f u8 -c:a pcm_u8 FF.RAW"), 0);
   EXPECT_EQ(ReadFile("FF.RAW"), samples);
+}
+
+TEST_F(VocGainTest, AStopSignalMidRunLeavesTheEarlierTargetAndNoTemporaryFile) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  const Bytes earlier(5000, 7);
+  WriteFile("OUT.VOC", earlier);
+  machine_.keyboard.Type("\r\rI\r50\r");
+  machine_.keyboard.SignalAfterPolls(8192 + 100, SIGTERM);
+  EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), 128 + SIGTERM);
+  EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+  EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
 }
 
 TEST_F(VocGainTest, UsageAndEscInTheForm) {

@@ -58,12 +58,24 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
            std::to_string(size.ws_row);
   }
   if (out == nullptr) return name + ": the terminal cannot be opened for drawing";
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    return name + ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
+                  "type (for example xterm-256color), or give the keys on standard input";
+  }
   int result = 0;
   if (setupterm(nullptr, fileno(out), &result) != OK) {
-    const char* type = std::getenv("TERM");
-    return name + ": the terminal type \"" + (type != nullptr ? type : "") + "\" is not known";
+    return name + ": the terminal type \"" + type + "\" is not known";
   }
+  // The windows need a terminal that can place the cursor (not "dumb", not a printer).
+  const char* placing = tigetstr(const_cast<char*>("cup"));
+  const bool can_draw = placing != nullptr && placing != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
+  if (!can_draw) {
+    return name + ": the terminal type \"" + type +
+           "\" cannot place the cursor, so the windows cannot be drawn; use a full terminal, "
+           "or give the keys on standard input";
+  }
   return {};
 }
 

@@ -46,13 +46,18 @@ int CountKeys(Machine& machine, std::string_view command_line) {
 // A converter started on its own pseudo-terminal of the given size, as from a shell.
 class PtyRun {
  public:
-  PtyRun(int columns, int rows) {
+  // `term` null: TERM unset.
+  PtyRun(int columns, int rows, const char* term = "xterm-256color") {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
+      if (term != nullptr) {
+        setenv("TERM", term, 1);
+      } else {
+        unsetenv("TERM");
+      }
       char name[] = "vocgain";
       char* argv[] = {name, nullptr};
       _exit(RunConverter("vocgain", 1, argv, ShowAndWait));
@@ -144,7 +149,7 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  const std::string_view keys = "ab\r\n\x1b[A\x1b";  // six keys: a b Enter Enter Up Esc
+  const std::string_view keys = "ab\r\n\n\x1b[A\x1b";  // six keys: a b Enter (CR LF) Enter Up Esc
   EXPECT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   close(in[1]);
   EXPECT_EQ(ReadAll(out[0]), "a.voc b.voc\n");
@@ -166,6 +171,23 @@ TEST(ConverterHostTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   EXPECT_EQ(run.output().find("plain line"), std::string::npos);
   EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
   EXPECT_TRUE(run.ModesAsBefore());
+}
+
+TEST(ConverterHostTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsDrawn) {
+  const struct {
+    const char* term;
+    const char* told;
+  } cases[] = {
+      {"dumb", "vocgain: the terminal type \"dumb\" cannot place the cursor"},
+      {nullptr, "vocgain: TERM is not set"},
+      {"no-such-terminal", "vocgain: the terminal type \"no-such-terminal\" is not known"},
+  };
+  for (const auto& c : cases) {
+    PtyRun run(80, 25, c.term);
+    EXPECT_EQ(run.WaitStatus(), 1);
+    EXPECT_NE(run.output().find(c.told), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << run.output();
+  }
 }
 
 TEST(ConverterHostTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {

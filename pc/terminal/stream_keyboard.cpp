@@ -102,6 +102,13 @@ void StreamKeyboard::Read(int timeout_ms) {
 std::optional<Key> StreamKeyboard::TakeBuffered(bool final) {
   pending_ = false;
   while (begin_ != end_) {
+    // CR LF, as a script written on another system ends its lines, is one Enter.
+    const bool lf_after_cr = after_cr_ && buffer_[begin_] == '\n';
+    after_cr_ = buffer_[begin_] == '\r';
+    if (lf_after_cr) {
+      ++begin_;
+      continue;
+    }
     const DecodedKey decoded =
         DecodeKey(std::span<const uint8_t>(buffer_.data() + begin_, end_ - begin_), final);
     if (decoded.kind == DecodedKey::Kind::kNeedMore) {

@@ -46,6 +46,7 @@ class StreamKeyboard final : public Keyboard {
   size_t end_ = 0;
   bool pending_ = false;  // the buffer holds the start of a sequence that may go on
   bool at_end_ = false;   // the input ended: no more bytes will come
+  bool after_cr_ = false;  // the last byte taken was a CR
   int64_t arrival_ = 0;   // when the last bytes came
   int64_t last_look_ = 0;
   int64_t last_poll_ = 0;

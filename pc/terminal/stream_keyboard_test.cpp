@@ -52,7 +52,7 @@ std::optional<Key> PollFor(StreamKeyboard& keyboard, int for_ms) {
 
 TEST(StreamKeyboardTest, PipedBytesAreKeysUntilTheInputEnds) {
   Pipe pipe;
-  pipe.Write("n\r\n\x1b[A\x1b");
+  pipe.Write("n\n\r\x1b[A\x1b");
   pipe.CloseWriter();
   StreamKeyboard keyboard(pipe.reader());
   EXPECT_EQ(PollFor(keyboard, 1000), C('n'));
@@ -63,6 +63,28 @@ TEST(StreamKeyboardTest, PipedBytesAreKeysUntilTheInputEnds) {
   EXPECT_EQ(PollFor(keyboard, 20), std::nullopt);
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
+}
+
+TEST(StreamKeyboardTest, CrLfIsOneEnterEvenWhenTheLfComesLater) {
+  const struct {
+    std::vector<std::string> writes;  // each reaches the pipe after the keys before it
+    int enters;
+  } cases[] = {
+      {{"\r\r"}, 2}, {{"\n\n"}, 2}, {{"\r\n\r\n"}, 2}, {{"\n\r"}, 2},
+      {{"\r", "\n"}, 1}, {{"\r\n\n"}, 2}, {{"\r\r\n"}, 2},
+  };
+  for (const auto& c : cases) {
+    Pipe pipe;
+    StreamKeyboard keyboard(pipe.reader());
+    int enters = 0;
+    for (const std::string& bytes : c.writes) {
+      pipe.Write(bytes);
+      while (auto key = PollFor(keyboard, 50)) enters += *key == C(13);
+    }
+    pipe.CloseWriter();
+    while (auto key = keyboard.Wait()) enters += *key == C(13);
+    EXPECT_EQ(enters, c.enters) << testing::PrintToString(c.writes);
+  }
 }
 
 TEST(StreamKeyboardTest, FileOnStandardInputIsReadInBlocksToItsEnd) {

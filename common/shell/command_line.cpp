@@ -5,8 +5,6 @@ namespace {
 
 constexpr char kSwitchCharacter = '-';
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 std::string FoldUpper(std::string_view text) {
@@ -17,45 +15,39 @@ std::string FoldUpper(std::string_view text) {
   return folded;
 }
 
-bool AsksForUsage(std::string_view command_line) {
-  if (command_line.find('?') != std::string_view::npos) return true;
-  size_t start = 0;
-  while (start < command_line.size()) {
-    while (start < command_line.size() && IsBlank(command_line[start])) ++start;
-    size_t end = start;
-    while (end < command_line.size() && !IsBlank(command_line[end])) ++end;
-    std::string word = FoldUpper(command_line.substr(start, end - start));
-    if (word == "--HELP") return true;
-    start = end;
+bool AsksForUsage(const pc::CommandLine& command_line) {
+  for (const std::string& word : command_line.words) {
+    if (word.find('?') != std::string::npos) return true;
+    const std::string folded = FoldUpper(word);
+    if (folded == "-H" || folded == "--HELP") return true;
   }
   return false;
 }
 
-std::array<std::string, 2> SplitWords(std::string_view command_line) {
+bool AsksForVersion(const pc::CommandLine& command_line) {
+  for (const std::string& word : command_line.words) {
+    if (FoldUpper(word) == "--VERSION") return true;
+  }
+  return false;
+}
+
+std::array<std::string, 2> SplitWords(const pc::CommandLine& command_line) {
   const std::vector<std::string> words = SplitWords(command_line, 2);
   return {words[0], words[1]};
 }
 
-std::vector<std::string> SplitWords(std::string_view command_line, int slot_count) {
+std::vector<std::string> SplitWords(const pc::CommandLine& command_line, int slot_count) {
   // slots[0] stands for the slot before the first, so that index 1 is the source.
   std::vector<std::string> slots(slot_count + 1);
   int index = 0;
-  bool in_word = false;
-  for (const char c : command_line) {
-    if (IsBlank(c)) {
-      in_word = false;
-      continue;
+  for (const std::string& word : command_line.words) {
+    if (word.empty()) continue;
+    if (index == slot_count) break;
+    if (!slots[index].empty() && slots[index][0] == kSwitchCharacter) {
+      slots[index] = word;
+    } else {
+      slots[++index] = word;
     }
-    if (!in_word) {
-      if (index == slot_count) break;
-      if (!slots[index].empty() && slots[index][0] == kSwitchCharacter) {
-        slots[index].clear();
-      } else {
-        ++index;
-      }
-      in_word = true;
-    }
-    slots[index] += c;
   }
   slots.erase(slots.begin());
   return slots;

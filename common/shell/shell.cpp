@@ -11,9 +11,6 @@ constexpr int kMainStyle = 0xB2;   // double frame, see-through shadow, grows op
 constexpr int kTitleStyle = 0x31;  // single frame, see-through shadow
 constexpr int kFieldOptions = 0x12E;
 constexpr int kEndEffect = 9;
-// FileExists takes names of at most this many characters; a longer command-line word
-// cannot name a file the programs reach, so it is dropped rather than cut.
-constexpr size_t kLongestWord = 63;
 
 }  // namespace
 
@@ -35,7 +32,9 @@ std::string FieldText(std::string_view name, int width) {
 }
 
 std::string NameFromField(std::string_view field, std::string_view current) {
-  if (field == FieldText(current, static_cast<int>(field.size()))) return std::string(current);
+  if (field == FieldText(FoldUpper(current), static_cast<int>(field.size()))) {
+    return std::string(current);
+  }
   const size_t end = field.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
 }
@@ -43,18 +42,14 @@ std::string NameFromField(std::string_view field, std::string_view current) {
 ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
     : machine_(machine), layout_(layout), kit_(machine) {}
 
-ConverterShell::Start ConverterShell::StartUp(std::string_view command_line) {
+ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_line) {
   int mode = 4;
   kit_.KitInit(mode);
-  if (command_line.empty()) return Start::kMainScreen;
-  const std::string folded = FoldUpper(command_line);
-  if (AsksForUsage(folded)) {
-    machine_.console.Print(std::string(layout_.usage) + "\n\n\n");
-    return Start::kUsage;
-  }
-  auto [source_word, target_word] = SplitWords(folded);
-  if (source_word.size() > kLongestWord) source_word.clear();
-  if (target_word.size() > kLongestWord) target_word.clear();
+  if (AsksForUsage(command_line)) return PrintPlain(std::string(layout_.usage) + "\n\n\n");
+  if (AsksForVersion(command_line)) return PrintPlain(std::string(layout_.titles.front().text) + "\n");
+  // Names keep the spelling they were given: a new file takes it, and an existing one
+  // is found through it first (the form shows them folded, as DOS did).
+  auto [source_word, target_word] = SplitWords(command_line);
   if (!source_word.empty()) {
     source_name = source_word;
     if (kit_.FileExists(source_name) != kit::kExistsFile) {
@@ -69,6 +64,14 @@ ConverterShell::Start ConverterShell::StartUp(std::string_view command_line) {
   target_name = target_word;
   both_named_ = !source_name.empty() && !target_name.empty();
   return Start::kMainScreen;
+}
+
+ConverterShell::Start ConverterShell::PrintPlain(const std::string& text) {
+  if (!machine_.console.Print(text)) {
+    machine_.console.Error("cannot write to standard output");
+    return Start::kOutputFailed;
+  }
+  return Start::kUsage;
 }
 
 void ConverterShell::OpenWindows() {
@@ -91,8 +94,8 @@ bool ConverterShell::RunNameForm() {
   bool edit = !(layout_.skip_form_when_named && both_named_);
   while (true) {
     kit_.FormBegin(kMainWindow, 2, 1);
-    std::string source_field = FieldText(source_name);
-    std::string target_field = FieldText(target_name);
+    std::string source_field = FieldText(FoldUpper(source_name));
+    std::string target_field = FieldText(FoldUpper(target_name));
     kit_.FormField(1, 2, 2, "Source File:", kMainAttribute, kFieldOptions, 0, "", &source_field, 1,
                    kMainAttribute);
     kit_.FormField(2, 2, 5, "Target File:", kMainAttribute, kFieldOptions, 0, "", &target_field, 1,
@@ -160,11 +163,16 @@ int ConverterShell::EndSequence(int status) {
   return status;
 }
 
-int RunConverterProgram(pc::Machine& machine, std::string_view command_line,
+int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
                         const ShellLayout& layout, int (*convert)(ConverterShell& shell)) {
   ConverterShell shell(machine, layout);
-  if (shell.StartUp(command_line) == ConverterShell::Start::kUsage) {
-    return shell.EndSequence(kExitOk);
+  switch (shell.StartUp(command_line)) {
+    case ConverterShell::Start::kUsage:
+      return shell.EndSequence(kExitOk);
+    case ConverterShell::Start::kOutputFailed:
+      return shell.EndSequence(kExitStopped);
+    case ConverterShell::Start::kMainScreen:
+      break;
   }
   shell.OpenWindows();
   if (!shell.RunNameForm()) return shell.EndSequence(kExitStopped);

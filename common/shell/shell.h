@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/kit/kit.h"
+#include "pc/command_line.h"
 #include "pc/machine.h"
 
 namespace shell {
@@ -52,9 +53,10 @@ class ConverterShell {
  public:
   ConverterShell(pc::Machine& machine, const ShellLayout& layout);
 
-  enum class Start { kUsage, kMainScreen };
-  // Starts the kit and reads the command line; for "?" the usage line is printed.
-  Start StartUp(std::string_view command_line);
+  enum class Start { kUsage, kOutputFailed, kMainScreen };
+  // Starts the kit and reads the command line; for "?" the usage line is printed, for
+  // --version the program's name and version.
+  Start StartUp(const pc::CommandLine& command_line);
 
   // The main window with its lines, then the title window over its corner.
   void OpenWindows();
@@ -86,6 +88,8 @@ class ConverterShell {
 
  private:
   void PrintMessageRow(std::string_view text);
+  // Plain output for the usage line and the version; a failed write is told.
+  Start PrintPlain(const std::string& text);
 
   pc::Machine& machine_;
   const ShellLayout& layout_;
@@ -95,7 +99,7 @@ class ConverterShell {
 
 // A two-field converter from start to end: the command line, the windows, the name
 // form, then `convert` (given the accepted names), and the end sequence on every way out.
-int RunConverterProgram(pc::Machine& machine, std::string_view command_line,
+int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
                         const ShellLayout& layout, int (*convert)(ConverterShell& shell));
 
 // The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".

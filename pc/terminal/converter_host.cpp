@@ -139,14 +139,14 @@ Machine& ConverterHost::machine() { return parts_->machine; }
 StdConsole& ConverterHost::console() { return parts_->console; }
 
 int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, std::string_view command_line)) {
+                 int (*program)(Machine&, const CommandLine& command_line)) {
   std::string error;
   std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
   if (host == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const std::string command_line = CommandTail(argc, argv);
+  const CommandLine command_line = CommandLine::FromArguments(argc, argv);
   const auto say = [name](std::string_view text) {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
                  static_cast<int>(text.size()), text.data());

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/command_line.h"
 #include "pc/console.h"
 #include "pc/machine.h"
 
@@ -32,10 +33,10 @@ class ConverterHost {
   std::unique_ptr<Parts> parts_;
 };
 
-// A converter's main(): builds the host, runs `program` with the command tail, gives the
+// A converter's main(): builds the host, runs `program` with the arguments, gives the
 // terminal back and returns the program's status. A terminal too small, or an error that
 // escapes the program, is reported on standard error with a status of 1.
 int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, std::string_view command_line));
+                 int (*program)(Machine&, const CommandLine& command_line));
 
 }  // namespace pc::terminal

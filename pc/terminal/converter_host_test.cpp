@@ -22,7 +22,7 @@ constexpr std::string_view kEnterAlternate = "\x1b[?1049h";
 constexpr std::string_view kLeaveAlternate = "\x1b[?1049l";
 
 // Prints a line, opens the screen, shows one cell, and returns the code of the first key.
-int ShowAndWait(Machine& machine, std::string_view) {
+int ShowAndWait(Machine& machine, const CommandLine&) {
   machine.console.Print("plain line\n");
   machine.text.Activate();
   machine.text.Put(0, 0, Cell{0xC9, 0x1B});
@@ -32,8 +32,10 @@ int ShowAndWait(Machine& machine, std::string_view) {
 }
 
 // Counts the keys until the input ends; 100 more when the machine is in pipe mode.
-int CountKeys(Machine& machine, std::string_view command_line) {
-  machine.console.Print(std::string(command_line) + "\n");
+int CountKeys(Machine& machine, const CommandLine& command_line) {
+  std::string words;
+  for (const std::string& word : command_line.words) words += "[" + word + "]";
+  machine.console.Print(words + "\n");
   machine.text.Activate();
   machine.text.Put(0, 0, Cell{0xC9, 0x1B});
   machine.text.Show();
@@ -141,7 +143,7 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    char name[] = "vocgain", first[] = "a.voc", second[] = "b.voc";
+    char name[] = "vocgain", first[] = "a.voc", second[] = "b c.voc";
     char* argv[] = {name, first, second, nullptr};
     _exit(RunConverter("vocgain", 3, argv, CountKeys));
   }
@@ -152,7 +154,7 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   const std::string_view keys = "ab\r\n\n\x1b[A\x1b";  // six keys: a b Enter (CR LF) Enter Up Esc
   EXPECT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   close(in[1]);
-  EXPECT_EQ(ReadAll(out[0]), "a.voc b.voc\n");
+  EXPECT_EQ(ReadAll(out[0]), "[a.voc][b c.voc]\n");  // each argument one word
   EXPECT_EQ(ReadAll(err[0]), "File Deleted.\n");
   int status = 0;
   waitpid(pid, &status, 0);

@@ -145,7 +145,7 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocBack(pc::Machine& machine, std::string_view command_line) {
+int VocBack(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
 }
 

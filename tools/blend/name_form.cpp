@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/shell/command_line.h"
 #include "common/shell/shell.h"
 
 namespace blend {
@@ -27,7 +28,7 @@ bool EditFields(kit::Kit& kit, std::array<std::string*, kFieldCount> names) {
   kit.FormBegin(shell::kMainWindow, kFieldCount, 1);
   std::array<std::string, kFieldCount> texts;
   for (int i = 0; i < kFieldCount; ++i) {
-    texts[i] = shell::FieldText(*names[i]);
+    texts[i] = shell::FieldText(shell::FoldUpper(*names[i]));
     kit.FormField(i + 1, kFields[i].column, kFields[i].row, kFields[i].label, shell::kMainAttribute,
                   kFieldOptions, 0, "", &texts[i], 1, shell::kMainAttribute);
   }

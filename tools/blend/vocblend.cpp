@@ -20,9 +20,6 @@ constexpr int kMixRow = 11;
 constexpr int kMixWidth = 3;
 // Digits, the point, plus and minus: letters, blanks and all else are refused.
 constexpr int kMixOptions = kit::kRefuseClasses | kit::kClassLetters;
-// FileExists takes names of at most this many characters; a longer command-line word
-// cannot name a file the program reaches, so it is dropped rather than cut.
-constexpr size_t kLongestWord = 63;
 
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout layout{
@@ -41,15 +38,15 @@ const shell::ShellLayout& Layout() {
 
 // The three command-line words: the sources only when they name files, the target as
 // it stands.
-BlendNames NamesFromCommandLine(kit::Kit& kit, std::string_view command_line) {
-  const std::vector<std::string> words = shell::SplitWords(shell::FoldUpper(command_line), 3);
+BlendNames NamesFromCommandLine(kit::Kit& kit, const pc::CommandLine& command_line) {
+  const std::vector<std::string> words = shell::SplitWords(command_line, 3);
   const auto file_or_nothing = [&kit](const std::string& word) {
     return kit.FileExists(word) == kit::kExistsFile ? word : std::string();
   };
   BlendNames names;
   names.source_1 = file_or_nothing(words[0]);
   names.source_2 = file_or_nothing(words[1]);
-  if (words[2].size() <= kLongestWord) names.target = words[2];
+  names.target = words[2];
   return names;
 }
 
@@ -67,7 +64,7 @@ std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
   return MixFactor(entry);
 }
 
-int Blend(shell::ConverterShell& shell, std::string_view command_line) {
+int Blend(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
   BlendNames names = NamesFromCommandLine(shell.kit(), command_line);
   shell.OpenWindows();
   if (!RunNameForm(shell.kit(), names)) return shell::kExitStopped;
@@ -84,10 +81,15 @@ int Blend(shell::ConverterShell& shell, std::string_view command_line) {
 
 }  // namespace
 
-int VocBlend(pc::Machine& machine, std::string_view command_line) {
+int VocBlend(pc::Machine& machine, const pc::CommandLine& command_line) {
   shell::ConverterShell shell(machine, Layout());
-  if (shell.StartUp(command_line) == shell::ConverterShell::Start::kUsage) {
-    return shell.EndSequence(shell::kExitOk);
+  switch (shell.StartUp(command_line)) {
+    case shell::ConverterShell::Start::kUsage:
+      return shell.EndSequence(shell::kExitOk);
+    case shell::ConverterShell::Start::kOutputFailed:
+      return shell.EndSequence(shell::kExitStopped);
+    case shell::ConverterShell::Start::kMainScreen:
+      break;
   }
   return shell.EndSequence(Blend(shell, command_line));
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <string_view>
-
+#include "pc/command_line.h"
 #include "pc/machine.h"
 
 namespace blend {
 
 // VOCBLEND: mixes two VOC sound files into a third. Returns the exit status.
-int VocBlend(pc::Machine& machine, std::string_view command_line);
+int VocBlend(pc::Machine& machine, const pc::CommandLine& command_line);
 
 }  // namespace blend

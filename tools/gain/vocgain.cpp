@@ -92,7 +92,7 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocGain(pc::Machine& machine, std::string_view command_line) {
+int VocGain(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
 }
 

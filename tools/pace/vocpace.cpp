@@ -97,7 +97,7 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocPace(pc::Machine& machine, std::string_view command_line) {
+int VocPace(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
 }
 

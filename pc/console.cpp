@@ -4,9 +4,11 @@
 
 namespace pc {
 
-void StdConsole::Print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+bool StdConsole::Print(std::string_view text) {
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  // Written text may still sit in the buffer: only the flush tells whether it arrived.
+  const bool flushed = std::fflush(stdout) == 0;
+  return written == text.size() && flushed;
 }
 
 namespace {

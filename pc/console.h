@@ -12,8 +12,9 @@ namespace pc {
 class Console {
  public:
   virtual ~Console() = default;
-  // Plain text to standard output, as given (the caller adds line ends).
-  virtual void Print(std::string_view text) = 0;
+  // Plain text to standard output, as given (the caller adds line ends). False when it
+  // could not all be written (a full disk, a closed pipe), so the program can say so.
+  virtual bool Print(std::string_view text) = 0;
   // A message the program shows in its window; written as one line to standard error
   // in pipe mode, where nothing is drawn.
   virtual void Message(std::string_view text) = 0;
@@ -27,7 +28,7 @@ class Console {
 class StdConsole final : public Console {
  public:
   explicit StdConsole(bool messages_to_stderr) : messages_to_stderr_(messages_to_stderr) {}
-  void Print(std::string_view text) override;
+  bool Print(std::string_view text) override;
   void Message(std::string_view text) override;
   void Error(std::string_view text) override;
   std::vector<std::string> TakeErrors() { return std::exchange(errors_, {}); }

@@ -10,7 +10,10 @@ namespace pc::headless {
 // Keeps what a program printed and the messages it gave, for tests to read.
 class RecordingConsole final : public Console {
  public:
-  void Print(std::string_view text) override { printed += text; }
+  bool Print(std::string_view text) override {
+    printed += text;
+    return true;
+  }
   void Message(std::string_view text) override { messages.emplace_back(text); }
   void Error(std::string_view text) override {
     messages.emplace_back(text);

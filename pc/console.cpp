@@ -5,8 +5,10 @@
 namespace pc {
 
 bool StdConsole::Print(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written;
+  const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  // Written text may still sit in the buffer: only the flush tells whether it arrived.
+  const bool flushed = std::fflush(stdout) == 0;
+  return written == text.size() && flushed;
 }
 
 namespace {

@@ -13,7 +13,7 @@ class Console {
  public:
   virtual ~Console() = default;
   // Plain text to standard output, as given (the caller adds line ends). False when it
-  // could not be written.
+  // could not all be written (a full disk, a closed pipe), so the program can say so.
   virtual bool Print(std::string_view text) = 0;
   // A message the program shows in its window; written as one line to standard error
   // in pipe mode, where nothing is drawn.

@@ -241,7 +241,7 @@ TEST_F(ErrorMappingTest, MissingNameTellsAMissingDirectory) {
 }
 
 TEST(ErrorTablesTest, CodesAndDeviceCodesGiveTheirNumbers) {
-  constexpr std::array<std::pair<int, int>, 12> kCodes = {{
+  constexpr std::array<std::pair<int, int>, 13> kCodes = {{
       {0, 0},
       {1, 127},
       {7, 127},
@@ -251,6 +251,7 @@ TEST(ErrorTablesTest, CodesAndDeviceCodesGiveTheirNumbers) {
       {18, 53},
       {20, 58},
       {22, 67},
+      {24, 80},
       {29, 73},
       {32, 87},
       {33, 127},

@@ -62,6 +62,7 @@ constexpr NumberText kTexts[] = {
     {76, "Path not found"},
     {77, "Invalid drive"},
     {78, "Too many open files"},
+    {80, "Name matches several files"},
     {83, "Empty buffer"},
     {85, "Lock violation"},
     {86, "Sharing violation"},

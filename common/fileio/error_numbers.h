@@ -22,6 +22,7 @@ enum DosCode : int {
   kCodeShortWrite = 21,
   kCodeDirectoryFull = 22,
   kCodeShortRead = 23,
+  kCodeAmbiguousName = 24,
   kCodeEmptyBuffer = 27,
   kCodeLockViolation = 30,
   kCodeSharingViolation = 31,

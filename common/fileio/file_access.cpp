@@ -3,12 +3,14 @@
 
 #include "common/fileio/file_access.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "common/fileio/errno_causes.h"
 #include "common/fileio/error_numbers.h"
@@ -17,7 +19,8 @@
 namespace fileio {
 namespace {
 
-constexpr size_t kLongestName = 64;
+// The longest path the system takes; DOS's limit of 64 characters is no limit here.
+constexpr size_t kLongestName = PATH_MAX;
 // Descriptors below this are DOS's standard handles, which FileClose refuses.
 constexpr int kFirstFileHandle = 5;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -28,7 +31,7 @@ void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
 
 bool IsCritical(int error) { return CauseOfErrno(error).critical; }
 
-// A name DOS would take: 1 to 64 characters, none of them the terminating byte 0.
+// A name the system could take: 1 to PATH_MAX bytes, none of them the terminating byte 0.
 bool NameAccepted(std::string_view name) {
   return !name.empty() && name.size() <= kLongestName && name.find('\0') == std::string_view::npos;
 }
@@ -58,6 +61,17 @@ void RecordNameErrno(int error, const std::string& path) {
   const int parent_error = errno;
   if (IsCritical(parent_error)) return RecordErrno(parent_error);
   RecordCode(kCodePathNotFound);
+}
+
+// The path `name` stands for; false, with the error recorded, when it is ambiguous.
+bool PathOfName(std::string_view name, std::string* path) {
+  NameLookup lookup = LookUpName(name);
+  if (lookup.status == NameLookup::Status::kAmbiguous) {
+    RecordCode(kCodeAmbiguousName);
+    return false;
+  }
+  *path = std::move(lookup.path);
+  return true;
 }
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
@@ -106,7 +120,8 @@ FileHandle FileOpen(std::string_view name, Access access) {
     RecordCode(kCodeBadName);
     return kNoFile;
   }
-  const std::string path = ResolveName(name);
+  std::string path;
+  if (!PathOfName(name, &path)) return kNoFile;
   struct stat info;
   bool exists;
   if (!LookBefore(path, &info, &exists)) return kNoFile;
@@ -127,7 +142,8 @@ FileHandle FileOpen(std::string_view name, Access access) {
 void FileCreate(std::string_view name) {
   FileSetError(0);
   if (!NameAccepted(name)) return RecordCode(kCodeBadName);
-  const std::string path = ResolveName(name);
+  std::string path;
+  if (!PathOfName(name, &path)) return;
   struct stat info;
   bool exists;
   if (!LookBefore(path, &info, &exists)) return;
@@ -224,7 +240,8 @@ void FileSeek(FileHandle handle, int32_t offset) {
 void FileDelete(std::string_view name) {
   FileSetError(0);
   if (!NameAccepted(name)) return RecordCode(kCodeBadName);
-  const std::string path = ResolveName(name);
+  std::string path;
+  if (!PathOfName(name, &path)) return;
   struct stat info;
   // The entry itself: a link is removed, not the file it leads to.
   if (sys::Lstat(path.c_str(), &info) == 0) {

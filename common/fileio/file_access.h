@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/fileio/name_lookup.h"
+
 namespace fileio {
 
 // A file handle as DOS numbered them: 0 to 4 are the standard handles, so the files
@@ -19,6 +21,9 @@ inline constexpr FileHandle kNoFile = -1;
 // How a file is opened: read and write (the DOS access mode 2 the converters were
 // written for), or read only, for a source that is never written.
 enum class Access { kReadWrite, kRead };
+
+// A name is 1 to PATH_MAX bytes without a byte 0 (else 64), looked up as LookUpName says;
+// an ambiguous name fails with 80 before anything is changed.
 
 // Opens an existing file; a directory, or a read-only file for kReadWrite, gives 75.
 FileHandle FileOpen(std::string_view name, Access access = Access::kReadWrite);
@@ -58,18 +63,16 @@ inline constexpr int kWriteProtected = 70;
 inline constexpr int kDriveNotReady = 71;
 inline constexpr int kLockViolation = 85;
 inline constexpr int kSharingViolation = 86;
+inline constexpr int kAmbiguousName = 80;  // several entries match only without regard to case
 inline constexpr int kOtherError = 127;
 
-// A name as the programs' file system matched it: each component compared without
-// regard to case against the existing entries, an exact match first. Components that
-// match nothing are kept as given, so a new file takes the name the program gives it.
-std::string ResolveName(std::string_view name);
-
-// What a name is, after following links: only regular files count as files.
+// What a name is, after following links: only regular files count as files. An ambiguous
+// name is none.
 enum class NameKind { kNone, kFile, kDirectory, kOther };
 NameKind KindOfName(std::string_view name);
 
-// True when both names reach the same file (device and inode), in any spelling.
+// True when both names reach the same existing file (device and inode), in any spelling;
+// false when either is ambiguous.
 bool SameFile(std::string_view a, std::string_view b);
 
 // Short text for an error number, for messages ("File not found").

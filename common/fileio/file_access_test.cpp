@@ -77,8 +77,9 @@ TEST_F(FileAccessTest, OpenFailuresGiveNoHandleAndTheirNumber) {
       {"FILE.VOC/X.VOC", kPathNotFound},  // a file where a directory should be
       {"DIR", kAccessDenied},
       {"", kBadName},
-      {std::string(65, 'A'), kBadName},
-      {std::string(64, 'A'), kFileNotFound},  // the longest name DOS takes
+      {std::string(4097, 'A'), kBadName},  // longer than the system takes a path
+      {std::string(4096, 'A'), kPathNotFound},
+      {std::string(64, 'A'), kFileNotFound},
       {std::string("FILE.VOC\0X", 10), kBadName},
   };
   for (const Case& c : cases) {
@@ -91,10 +92,36 @@ TEST_F(FileAccessTest, OpenFailuresGiveNoHandleAndTheirNumber) {
   }
 }
 
+TEST_F(FileAccessTest, LongPathsAreNames) {
+  // A music collection some folders deep, and a path of exactly DOS's 64 characters.
+  const std::string folder = "a folder with a long name for a realistic music collection/";
+  std::string deep = folder + folder + folder;
+  deep += std::string(200 - deep.size() - 4, 's') + ".voc";
+  const std::string sixty_four = std::string(58, 'x') + "/a.voc";
+  ASSERT_EQ(deep.size(), 200u);
+  ASSERT_EQ(sixty_four.size(), 64u);
+  std::filesystem::create_directories(folder + folder + folder);
+  std::filesystem::create_directory(std::string(58, 'x'));
+  for (const std::string& name : {deep, sixty_four}) {
+    FileCreate(name);
+    EXPECT_EQ(FileError(), 0) << name;
+    const FileHandle handle = FileOpen(name);
+    ASSERT_GE(handle, 5) << name;
+    const std::array<uint8_t, 3> bytes = {1, 2, 3};
+    FileWrite(handle, bytes);
+    EXPECT_EQ(FileError(), 0);
+    FileClose(handle);
+    EXPECT_EQ(ReadFile(name), "\x01\x02\x03");
+    FileDelete(name);
+    EXPECT_EQ(FileError(), 0) << name;
+    EXPECT_FALSE(std::filesystem::exists(name));
+  }
+}
+
 TEST_F(FileAccessTest, RefusedNamesMakeNoSystemCall) {
   SyscallFaults faults;
   ScopedSyscallFaults installed(faults);
-  const std::string too_long(65, 'A');
+  const std::string too_long(4097, 'A');
   EXPECT_EQ(FileOpen(too_long), kNoFile);
   EXPECT_EQ(FileError(), kBadName);
   FileCreate(too_long);

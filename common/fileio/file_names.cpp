@@ -5,53 +5,69 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/fileio/file_access.h"
+#include "common/fileio/name_lookup.h"
 #include "common/fileio/system_calls.h"
 
 namespace fileio {
 namespace {
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using Status = NameLookup::Status;
+
+// The file system folded names to upper case, letters a to z only.
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(), UpperCase);
+  return folded;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
   }
   return true;
 }
 
-// The entry of `directory` that equals `component` without regard to case; of several,
-// the first in byte order, so the choice never depends on the directory's order.
-std::optional<std::string> MatchInDirectory(const std::string& directory,
-                                            std::string_view component) {
+// The entries of `directory` that equal `component` without regard to case, in byte
+// order, so the result never depends on the directory's order. None when it cannot be
+// listed.
+std::vector<std::string> CaseVariants(const std::string& directory, std::string_view component) {
+  std::vector<std::string> variants;
   DIR* listing = sys::OpenDirectory(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::optional<std::string> match;
+  if (listing == nullptr) return variants;
   while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view entry_name = entry->d_name;
-    if (EqualIgnoringCase(entry_name, component) && (!match || entry_name < *match)) {
-      match = std::string(entry_name);
-    }
+    if (EqualIgnoringCase(entry->d_name, component)) variants.emplace_back(entry->d_name);
   }
   ::closedir(listing);
-  return match;
+  std::sort(variants.begin(), variants.end());
+  return variants;
+}
+
+bool Exists(const std::string& path, int* error) {
+  struct stat info;
+  if (sys::Lstat(path.c_str(), &info) == 0) return true;
+  *error = errno;
+  return false;
 }
 
 }  // namespace
 
-std::string ResolveName(std::string_view name) {
-  std::string resolved(name);
-  struct stat info;
-  // A name that exists as given matches exactly in every component.
-  if (name.empty() || sys::Lstat(resolved.c_str(), &info) == 0) return resolved;
+NameLookup LookUpName(std::string_view name) {
+  const std::string given(name);
+  int given_error = 0;
+  if (name.empty()) return {Status::kNew, given, {}};
+  // The common case: every component exists as given.
+  if (Exists(given, &given_error)) return {Status::kFound, given, {}};
 
-  resolved.clear();
-  bool searching = true;  // false once a component names nothing, even in another case
+  std::string resolved;
   size_t at = 0;
   while (at < name.size()) {
     if (name[at] == '/') {
@@ -59,44 +75,68 @@ std::string ResolveName(std::string_view name) {
       ++at;
       continue;
     }
-    const size_t end = std::min(name.find('/', at), name.size());
-    const std::string_view component = name.substr(at, end - at);
-    at = end;
-    if (searching && component != "." && component != "..") {
-      const std::string exact = resolved + std::string(component);
-      if (sys::Lstat(exact.c_str(), &info) == 0) {
-        resolved = exact;
-        continue;
-      }
-      if (errno == ENOENT) {
-        if (std::optional<std::string> match = MatchInDirectory(resolved, component)) {
-          resolved += *match;
-          continue;
-        }
-      }
-      searching = false;
+    const size_t start = at;
+    at = std::min(name.find('/', start), name.size());
+    const std::string_view component = name.substr(start, at - start);
+    if (component == "." || component == "..") {
+      resolved += component;
+      continue;
     }
-    resolved += component;
+    const bool last = name.find_first_not_of('/', at) == std::string_view::npos;
+    const auto rest = [&] { return resolved + std::string(name.substr(start)); };
+
+    const std::string exact = resolved + std::string(component);
+    // The whole name as given has been looked at already.
+    int error = given_error;
+    if (exact != given && Exists(exact, &error)) {
+      resolved = exact;
+      continue;
+    }
+    if (error != ENOENT) {
+      // Not a directory where one should be, or a component that cannot be looked at.
+      const bool new_name = last && error != ENOTDIR;
+      return {new_name ? Status::kNew : Status::kNoDirectory, rest(), {}};
+    }
+    const std::string folded = resolved + Folded(component);
+    if (folded != exact && Exists(folded, &error)) {
+      resolved = folded;
+      continue;
+    }
+    std::vector<std::string> variants = CaseVariants(resolved, component);
+    if (variants.size() == 1) {
+      resolved += variants.front();
+      continue;
+    }
+    if (variants.empty()) return {last ? Status::kNew : Status::kNoDirectory, rest(), {}};
+    for (std::string& variant : variants) variant.insert(0, resolved);
+    return {Status::kAmbiguous, rest(), std::move(variants)};
   }
-  return resolved;
+  return {Status::kFound, resolved, {}};
 }
 
 NameKind KindOfName(std::string_view name) {
-  const std::string path = ResolveName(name);
+  if (name.find('\0') != std::string_view::npos) return NameKind::kNone;
+  const NameLookup lookup = LookUpName(name);
   struct stat info;
-  if (path.empty() || sys::Stat(path.c_str(), &info) != 0) return NameKind::kNone;
+  if (lookup.status != Status::kFound || sys::Stat(lookup.path.c_str(), &info) != 0) {
+    return NameKind::kNone;
+  }
   if (S_ISREG(info.st_mode)) return NameKind::kFile;
   if (S_ISDIR(info.st_mode)) return NameKind::kDirectory;
   return NameKind::kOther;
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
-  const std::string path_a = ResolveName(a);
-  const std::string path_b = ResolveName(b);
+  if (a.find('\0') != std::string_view::npos || b.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  const NameLookup lookup_a = LookUpName(a);
+  const NameLookup lookup_b = LookUpName(b);
+  if (lookup_a.status != Status::kFound || lookup_b.status != Status::kFound) return false;
   struct stat info_a;
   struct stat info_b;
-  if (path_a.empty() || path_b.empty()) return false;
-  if (sys::Stat(path_a.c_str(), &info_a) != 0 || sys::Stat(path_b.c_str(), &info_b) != 0) {
+  if (sys::Stat(lookup_a.path.c_str(), &info_a) != 0 ||
+      sys::Stat(lookup_b.path.c_str(), &info_b) != 0) {
     return false;
   }
   return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;

@@ -1,19 +1,27 @@
 // The existence test: what a name is, as the programs' file system sees it.
 
+#include <limits.h>
+
 #include "common/fileio/file_access.h"
 #include "common/kit/kit.h"
 
 namespace kit {
 namespace {
 
-constexpr size_t kLongestName = 63;
+// The longest path the system takes; DOS's limit of 63 characters is no limit here.
+constexpr size_t kLongestName = PATH_MAX;
 
 }  // namespace
 
 int Kit::FileExists(std::string_view name) {
-  if (name.size() > kLongestName) return -fileio::kBadName;
   if (name.empty()) return kExistsNone;
-  switch (fileio::KindOfName(name)) {
+  if (name.size() > kLongestName || name.find('\0') != std::string_view::npos) {
+    return -fileio::kBadName;
+  }
+  const fileio::NameLookup lookup = fileio::LookUpName(name);
+  if (lookup.status == fileio::NameLookup::Status::kAmbiguous) return -fileio::kAmbiguousName;
+  if (lookup.status != fileio::NameLookup::Status::kFound) return kExistsNone;
+  switch (fileio::KindOfName(lookup.path)) {
     case fileio::NameKind::kFile:
       return kExistsFile;
     case fileio::NameKind::kDirectory:

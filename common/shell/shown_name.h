@@ -1,0 +1,23 @@
+#pragma once
+
+// File names as messages show them: control characters escaped, and a name too long
+// for its line shortened from the left.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// The name with control characters (bytes below 32, and 127) escaped as `ls -b` shows
+// them: \n \t \r \a \b \f \v, others as \ooo; a backslash becomes \\. Every other byte
+// stays as it is.
+std::string EscapedName(std::string_view name);
+
+// A shown (escaped) name that fits `width` is returned as is; a longer one keeps its tail
+// after "..." (code page 437 has no ellipsis), cut after a "/" where that keeps the last
+// component whole, and never inside an escape. At most `width` characters; below 4, the
+// last `width` characters alone.
+std::string ShortenedName(std::string_view shown, size_t width);
+
+}  // namespace shell

@@ -1,0 +1,66 @@
+#include "common/shell/shown_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace shell {
+namespace {
+
+TEST(ShownNameTest, ControlCharactersAreEscapedAsLsDoes) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SONG.VOC", "SONG.VOC"},
+      {"My Song.voc", "My Song.voc"},
+      {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+      {"\a\b\f\v", "\\a\\b\\f\\v"},
+      {"\x1b[31mred", "\\033[31mred"},
+      {std::string("nul\0.voc", 8), "nul\\000.voc"},
+      {"del\x7f", "del\\177"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9.voc", "caf\xc3\xa9.voc"},  // bytes above 127 are no control characters
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapedName(c.name), c.shown) << c.shown;
+}
+
+TEST(ShownNameTest, LongNamesAreShortenedFromTheLeft) {
+  const std::string path = "/home/me/MUSIC/COLLECTION/TAKE1.VOC";  // 35 characters
+  struct Case {
+    std::string shown;
+    size_t width;
+    std::string shortened;
+  };
+  const Case cases[] = {
+      {path, 35, path},
+      {path, 80, path},
+      {path, 29, "...MUSIC/COLLECTION/TAKE1.VOC"},  // the cut falls on a boundary
+      {path, 30, ".../MUSIC/COLLECTION/TAKE1.VOC"},
+      {path, 31, "...MUSIC/COLLECTION/TAKE1.VOC"},  // "me/" dropped for the boundary
+      {path, 25, "...COLLECTION/TAKE1.VOC"},
+      {path, 15, "...TAKE1.VOC"},
+      {path, 11, "...AKE1.VOC"},  // the last component alone is too long
+      {"/music/a very long name of one take.voc", 20, "...e of one take.voc"},
+      {"/music/a very long name of one take.voc", 4, "...c"},
+      {path, 3, "VOC"},
+      {path, 0, ""},
+      {"/a/long/folder/name/", 12, "...name/"},
+      {"/a/long/folder/verylongname/", 12, "...longname/"},  // only slashes after the last one
+      {"/tmp/odd\\033name.voc", 14, "...name.voc"},          // never half an escape
+      {"/tmp/odd\\033name.voc", 15, "...\\033name.voc"},
+      {"ab\\033", 4, "..."},  // a last escape that does not fit leaves the dots
+      {"/tmp/odd\\\\name.voc", 12, "...name.voc"},
+      {"/tmp/odd\\\\name.voc", 13, "...\\\\name.voc"},
+  };
+  for (const Case& c : cases) {
+    const std::string shortened = ShortenedName(c.shown, c.width);
+    EXPECT_EQ(shortened, c.shortened) << c.shown << " in " << c.width;
+    EXPECT_LE(shortened.size(), c.width) << c.shown << " in " << c.width;
+  }
+}
+
+}  // namespace
+}  // namespace shell

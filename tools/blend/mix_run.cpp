@@ -95,7 +95,7 @@ int Mix::Run(float mix_factor) {
                      " bytes).");
     return shell::kExitStopped;
   }
-  const int chunk_count = MixChunkCount(sources_[1 - longer_].size);
+  const int chunk_count = MixedStretchLength(sources_[1 - longer_].size) / kMixChunkSize;
   if (!ReplaceTarget() || !Write(prefix_)) return status_;
   if (!MixChunks(chunk_count, mix_factor) || !CopyRest()) return status_;
   fileio::FileClose(target_);

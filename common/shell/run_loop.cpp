@@ -19,7 +19,7 @@ constexpr int32_t kBatchBytes = 128 * 1024;
 
 int Interrupted(ConverterShell& shell, TargetFile& target) {
   target.Discard();
-  shell.ShowError("interrupted; " + FoldUpper(target.name()) + " was not written");
+  shell.ShowError(NamedText{"interrupted; ", target.name(), " was not written"});
   return 128 + pc::PendingStopSignal();
 }
 

@@ -3,6 +3,7 @@
 #include "common/fileio/effects.h"
 #include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
+#include "common/shell/shown_name.h"
 
 namespace shell {
 namespace {
@@ -14,15 +15,25 @@ constexpr int kEndEffect = 9;
 
 }  // namespace
 
-std::string FailureText(std::string_view what, std::string_view name, int error) {
-  std::string text = "Cannot ";
-  text += what;
-  text += ' ';
-  text += name;
-  text += ": ";
-  text += fileio::ErrorText(error);
-  text += " (" + std::to_string(error) + ")";
-  return text;
+std::string NamedText::Whole() const { return before + EscapedName(name) + after; }
+
+std::string NamedText::Fitted(size_t width) const {
+  const size_t rest = before.size() + after.size();
+  const size_t room = width > rest ? width - rest : 0;
+  return before + ShortenedName(EscapedName(name), room) + after;
+}
+
+NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates) {
+  std::string list;
+  for (const std::string& candidate : candidates) {
+    list += (list.empty() ? "" : ", ") + EscapedName(candidate);
+  }
+  return {"", std::string(name), " matches several files: " + list};
+}
+
+NamedText FailureText(std::string_view what, std::string_view name, int error) {
+  return {"Cannot " + std::string(what) + " ", std::string(name),
+          ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")"};
 }
 
 std::string FieldText(std::string_view name, int width) {
@@ -124,6 +135,11 @@ bool ConverterShell::RunNameForm() {
   }
 }
 
+size_t ConverterShell::MessageWidth() const {
+  const Rect& m = layout_.main_window;
+  return static_cast<size_t>(m.right - m.left - 1 - 2);
+}
+
 void ConverterShell::PrintMessageRow(std::string_view text) {
   const Rect& m = layout_.main_window;
   const int width = m.right - m.left - 1;
@@ -136,6 +152,11 @@ void ConverterShell::PrintMessageRow(std::string_view text) {
 void ConverterShell::ShowMessage(std::string_view text) {
   PrintMessageRow(text);
   machine_.console.Message(text);
+}
+
+void ConverterShell::ShowError(const NamedText& text) {
+  PrintMessageRow(text.Fitted(MessageWidth()));
+  machine_.console.Error(text.Whole());
 }
 
 void ConverterShell::ShowError(std::string_view text) {

@@ -24,6 +24,17 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;  // Esc, end of input, a refused pair, a kept part
 inline constexpr int kExitFailed = 2;   // a file operation failed
 
+// A text that names a file as the user gave it. The name is shown with its control
+// characters escaped and, where a line is too narrow, shortened from the left.
+struct NamedText {
+  std::string before;
+  std::string name;
+  std::string after;
+  std::string Whole() const;
+  // At most `width` characters: the name shortened so that the rest stays whole.
+  std::string Fitted(size_t width) const;
+};
+
 struct Rect {
   int left, top, right, bottom;
 };
@@ -70,6 +81,9 @@ class ConverterShell {
   // The same for a failure, which the terminal host gives again on stderr once the
   // window is gone.
   void ShowError(std::string_view text);
+  // A failure that names a file: the window shortens the name to fit its row, stderr
+  // gives it whole.
+  void ShowError(const NamedText& text);
 
   // Asks `question` at `column` of the key hint row until Y or N (either case). False
   // for N, and when no key can come any more.
@@ -88,6 +102,8 @@ class ConverterShell {
 
  private:
   void PrintMessageRow(std::string_view text);
+  // The characters a message row holds.
+  size_t MessageWidth() const;
   // Plain output for the usage line and the version; a failed write is told.
   Start PrintPlain(const std::string& text);
 
@@ -102,8 +118,12 @@ class ConverterShell {
 int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
                         const ShellLayout& layout, int (*convert)(ConverterShell& shell));
 
+// "OUT.VOC matches several files: out.voc, Out.voc" for a name the case-blind lookup
+// finds more than once.
+NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates);
+
 // The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".
-std::string FailureText(std::string_view what, std::string_view name, int error);
+NamedText FailureText(std::string_view what, std::string_view name, int error);
 
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);

@@ -20,7 +20,7 @@ const ShellLayout& TestLayout() {
 
 class ShellTest : public testing::ConverterTest {
  protected:
-  ConverterShell& Start(const std::string& command_line) {
+  ConverterShell& Start(const pc::CommandLine& command_line) {
     shell_ = std::make_unique<ConverterShell>(machine_.machine(), TestLayout());
     EXPECT_EQ(shell_->StartUp(command_line), ConverterShell::Start::kMainScreen);
     return *shell_;
@@ -31,32 +31,48 @@ class ShellTest : public testing::ConverterTest {
 TEST_F(ShellTest, ResolvesCommandLineNames) {
   WriteFile("SONG.VOC", Bytes(40, 1));
   WriteFile("IN.VOC", Bytes(40, 1));
-  const std::string long_word(64, 'L');
+  WriteFile("My Song.voc", Bytes(40, 1));
+  const std::string long_path = std::string(200, 'L');
   const struct {
-    std::string line;
+    pc::CommandLine line;
     const char* source;
     const char* target;
   } cases[] = {
-      {"song out.voc", "SONG.VOC", "OUT.VOC"},  // ".VOC" added to a name without a point
-      {"SONG.VOC out", "SONG.VOC", "OUT"},      // the target is taken as it is
-      {"a.b out.voc", "", "OUT.VOC"},           // a name with a point gets no extension
-      {"nosuch out.voc", "", "OUT.VOC"},
-      {"-x in.voc out.voc", "IN.VOC", "OUT.VOC"},
-      {"in.voc -x out.voc", "IN.VOC", "-X"},
-      {"in.voc " + long_word, "IN.VOC", ""},  // too long to name a file: dropped
+      // Names keep the spelling given; ".VOC" is added to a source without a point.
+      {"song out.voc", "song.VOC", "out.voc"},
+      {"SONG.VOC out", "SONG.VOC", "out"},  // the target is taken as it is
+      {"a.b out.voc", "", "out.voc"},       // a name with a point gets no extension
+      {"nosuch out.voc", "", "out.voc"},
+      {"-x in.voc out.voc", "in.voc", "out.voc"},
+      {"-x -y in.voc out.voc", "in.voc", "out.voc"},
+      {"in.voc -x out.voc", "in.voc", "-x"},  // a switch in second place is a name
+      {"in.voc " + long_path, "in.voc", long_path.c_str()},  // long names stay whole
+      {pc::CommandLine({"my song.voc", "Loud Song.voc", "third"}), "my song.voc",
+       "Loud Song.voc"},  // each argument one word, a third ignored
   };
   for (const auto& c : cases) {
     ConverterShell& shell = Start(c.line);
-    EXPECT_EQ(shell.source_name, c.source) << c.line;
-    EXPECT_EQ(shell.target_name, c.target) << c.line;
+    EXPECT_EQ(shell.source_name, c.source) << ::testing::PrintToString(c.line.words);
+    EXPECT_EQ(shell.target_name, c.target) << ::testing::PrintToString(c.line.words);
   }
 }
 
-TEST_F(ShellTest, TheUsageLineIsPrintedAndNoWindowOpens) {
-  ConverterShell shell(machine_.machine(), TestLayout());
-  EXPECT_EQ(shell.StartUp("a?"), ConverterShell::Start::kUsage);
-  EXPECT_EQ(machine_.console.printed, "Usage: TEST\n\n\n");
-  EXPECT_FALSE(shell.kit().IsOpen(kMainWindow));
+TEST_F(ShellTest, TheUsageLineAndTheVersionArePrintedAndNoWindowOpens) {
+  const struct {
+    pc::CommandLine line;
+    const char* printed;
+  } cases[] = {
+      {"a?", "Usage: TEST\n\n\n"},          {"?", "Usage: TEST\n\n\n"},
+      {"in.voc -h", "Usage: TEST\n\n\n"},   {"--help", "Usage: TEST\n\n\n"},
+      {"--version", "TEST V. 1.0\n"},       {"x.voc --VERSION", "TEST V. 1.0\n"},
+  };
+  for (const auto& c : cases) {
+    machine_.console.printed.clear();
+    ConverterShell shell(machine_.machine(), TestLayout());
+    EXPECT_EQ(shell.StartUp(c.line), ConverterShell::Start::kUsage);
+    EXPECT_EQ(machine_.console.printed, c.printed);
+    EXPECT_FALSE(shell.kit().IsOpen(kMainWindow));
+  }
 }
 
 TEST_F(ShellTest, WindowsShowTheirLinesAndClosingRestoresTheScreen) {
@@ -90,8 +106,8 @@ TEST_F(ShellTest, FormFlows) {
     const char* source;
     const char* target;
   } cases[] = {
-      {"Enter twice", "\r\r", true, "IN.VOC", "OUT.VOC"},
-      {"Tab then Enter", "\t\r", true, "IN.VOC", "OUT.VOC"},
+      {"Enter twice", "\r\r", true, "in.voc", "out.voc"},
+      {"Tab then Enter", "\t\r", true, "in.voc", "out.voc"},
       {"Esc in the source field", "\x1b", false, "IN.VOC", "OUT.VOC"},
       {"Esc in the target field", "\r\x1b", false, "IN.VOC", "OUT.VOC"},
       {"input ends", "\r", false, "IN.VOC", "OUT.VOC"},

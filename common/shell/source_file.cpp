@@ -1,6 +1,5 @@
 #include "common/shell/source_file.h"
 
-#include "common/shell/command_line.h"
 #include "common/shell/shell.h"
 
 namespace shell {
@@ -22,13 +21,14 @@ bool SourceFile::Open() {
     case voc::SourceCheck::Verdict::kReadable:
       return true;
     case voc::SourceCheck::Verdict::kNotVoc:
-      return Refuse(FoldUpper(name_) + " is not a VOC file.");
+      return Refuse({"", name_, " is not a VOC file."});
     case voc::SourceCheck::Verdict::kUnsupported:
-      return Refuse(FoldUpper(name_) + " holds sound this program cannot convert (" +
-                    check.detail + ").");
+      return Refuse(
+          {"", name_, " holds sound this program cannot convert (" + check.detail + ")."});
     case voc::SourceCheck::Verdict::kReadFailed:
       break;
   }
+  if (fileio::FileError() == fileio::kShortRead) return Fail(Changed());
   return Fail(FailureText("read", name_, fileio::FileError()));
 }
 
@@ -43,7 +43,7 @@ bool SourceFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
     case voc::SourceView::ReadResult::kOk:
       return true;
     case voc::SourceView::ReadResult::kShort:
-      return Fail(FoldUpper(name_) + " changed while it was read");
+      return Fail(Changed());
     case voc::SourceView::ReadResult::kFailed:
       break;
   }
@@ -55,13 +55,15 @@ void SourceFile::Close() {
   handle_ = fileio::kNoFile;
 }
 
-bool SourceFile::Refuse(const std::string& text) {
+NamedText SourceFile::Changed() const { return {"", name_, " changed while it was read"}; }
+
+bool SourceFile::Refuse(const NamedText& text) {
   shell_.ShowError(text);
   exit_status_ = kExitStopped;
   return false;
 }
 
-bool SourceFile::Fail(const std::string& text) {
+bool SourceFile::Fail(const NamedText& text) {
   shell_.ShowError(text);
   exit_status_ = kExitFailed;
   return false;

@@ -43,8 +43,10 @@ class SourceFile {
   int exit_status() const { return exit_status_; }
 
  private:
-  bool Refuse(const std::string& text);
-  bool Fail(const std::string& text);
+  // A read that came back shorter than the size taken at the start.
+  NamedText Changed() const;
+  bool Refuse(const NamedText& text);
+  bool Fail(const NamedText& text);
 
   ConverterShell& shell_;
   const std::string& name_;

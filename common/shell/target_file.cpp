@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "common/shell/command_line.h"
+#include "common/shell/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {
@@ -29,27 +30,37 @@ TargetFile::TargetFile(ConverterShell& shell, const std::string& name)
 TargetFile::~TargetFile() { Discard(); }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  path_ = fileio::ResolveName(name_);
+  // Looked up once: the file replaced is the entry found now, whatever comes later.
+  const fileio::NameLookup lookup = fileio::LookUpName(name_);
+  if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
+    return Refuse(AmbiguousText(name_, lookup.candidates));
+  }
+  path_ = lookup.path;
   const std::optional<fileio::FileId> id = fileio::IdOfPath(path_);
   for (const auto& source : sources) {
-    if (id && source && *id == *source) return Refuse("Source and target are the same file.");
+    if (id && source && *id == *source) {
+      ShowRefusal("Source and target are the same file.");
+      return false;
+    }
   }
   struct stat info;
-  if (::stat(path_.c_str(), &info) != 0) return true;  // a new file
+  if (lookup.status != fileio::NameLookup::Status::kFound || ::stat(path_.c_str(), &info) != 0) {
+    return true;  // a new file
+  }
   if (!S_ISREG(info.st_mode)) {
-    return Refuse("Cannot write " + FoldUpper(name_) + ": it is " + KindOf(info.st_mode) + ".");
+    return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(info.st_mode) + "."});
   }
   // The read-only attribute: the file is kept, as DOS kept it, whoever runs the program.
   if ((info.st_mode & kAnyWrite) == 0) {
-    return Refuse(FailureText("delete", name_, fileio::kAccessDenied), kExitFailed);
+    return Refuse(FailureText("replace", name_, fileio::kAccessDenied), kExitFailed);
   }
   return true;
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
   if (voc::LengthFits(target_length)) return true;
-  return Refuse("Target too long for one VOC block (" + std::to_string(target_length) +
-                " bytes).");
+  ShowRefusal("Target too long for one VOC block (" + std::to_string(target_length) + " bytes).");
+  return false;
 }
 
 bool TargetFile::Create() {
@@ -104,17 +115,22 @@ bool TargetFile::Fail(std::string_view what, std::string_view file, int error) {
   return Fail(FailureText(what, file, error));
 }
 
-bool TargetFile::Fail(const std::string& text) {
+bool TargetFile::Fail(const NamedText& text) {
   Discard();
   shell_.ShowError(text);
   exit_status_ = kExitFailed;
   return false;
 }
 
-bool TargetFile::Refuse(const std::string& text, int status) {
+bool TargetFile::Refuse(const NamedText& text, int status) {
   shell_.ShowError(text);
   exit_status_ = status;
   return false;
+}
+
+void TargetFile::ShowRefusal(std::string_view text) {
+  shell_.ShowError(text);
+  exit_status_ = kExitStopped;
 }
 
 }  // namespace shell

@@ -47,13 +47,14 @@ class TargetFile {
 
   // A failure of a step that names `file`: the message, the target discarded.
   bool Fail(std::string_view what, std::string_view file, int error);
-  bool Fail(const std::string& text);
+  bool Fail(const NamedText& text);
 
   const std::string& name() const { return name_; }
   int exit_status() const { return exit_status_; }
 
  private:
-  bool Refuse(const std::string& text, int status = kExitStopped);
+  bool Refuse(const NamedText& text, int status = kExitStopped);
+  void ShowRefusal(std::string_view text);
 
   ConverterShell& shell_;
   const std::string& name_;

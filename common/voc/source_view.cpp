@@ -1,31 +1,272 @@
 #include "common/voc/source_view.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace voc {
+namespace {
+
+using ReadResult = SourceView::ReadResult;
+
+constexpr int64_t kFirstHead = 26;
+// A head: the type byte, then for types 1 to 9 a 24-bit length, low byte first.
+constexpr int64_t kHeadSize = 4;
+constexpr int kLastType = 9;
+constexpr int kBroken = -1;  // a head the chain cannot be followed past
+
+// Block types.
+constexpr int kTerminator = 0;
+constexpr int kSound = 1;         // TimeConstant, PackByte, samples
+constexpr int kContinuation = 2;  // samples at the first block's rate
+constexpr int kSilence = 3;       // 16-bit count, TimeConstant: count + 1 silent samples
+constexpr int kMarker = 4;
+constexpr int kText = 5;
+constexpr int kFirstRepeat = 6;  // 6 and 7 repeat
+constexpr int kExtended = 8;     // stereo or packed, before a sound block
+constexpr int kNewFormat = 9;    // 16-bit, stereo, other codecs
+
+// Heads are read through a window of this size; a checkpoint is kept each time the walk
+// has gone this far past the latest one; a piece of samples at least this long that the
+// window does not hold is read straight into the caller's buffer.
+constexpr int64_t kWindowSize = 128 * 1024;
+constexpr int64_t kCheckpointSpacing = 64 * 1024;
+constexpr int64_t kDirectRead = 4096;
+
+constexpr uint8_t kCreative[] = {'C', 'r', 'e', 'a', 't'};
+
+// The file layer's error state after a read, as a result.
+ReadResult ReadOutcome() {
+  const int error = fileio::FileError();
+  if (error == 0) return ReadResult::kOk;
+  return error == fileio::kShortRead ? ReadResult::kShort : ReadResult::kFailed;
+}
+
+ReadResult ReadAt(fileio::FileHandle source, int64_t physical, std::span<uint8_t> out) {
+  fileio::FileSeek(source, static_cast<int32_t>(physical));
+  if (fileio::FileFailed()) return ReadResult::kFailed;
+  fileio::FileRead(source, out);
+  return ReadOutcome();
+}
+
+SourceCheck Refusal(SourceCheck::Verdict verdict, std::string detail = {}) {
+  return {verdict, std::move(detail)};
+}
+
+// A read in the examination: a short one is a file that broke its size's promise.
+SourceCheck ReadRefusal(ReadResult result) {
+  if (result == ReadResult::kShort) fileio::FileSetError(fileio::kShortRead);
+  return Refusal(SourceCheck::Verdict::kReadFailed);
+}
+
+}  // namespace
 
 SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceView* view) {
+  *view = SourceView();
   view->source_ = source;
+  view->size_ = size;
   view->length_ = size;
   view->prefix_.fill(kSilenceByte);
-  fileio::FileSeek(source, 0);
-  fileio::FileRead(source, view->prefix_);
-  if (fileio::FileFailed() && fileio::FileError() != fileio::kShortRead) {
-    return {SourceCheck::Verdict::kReadFailed, ""};
+  if (size < static_cast<int64_t>(sizeof kCreative)) return Refusal(SourceCheck::Verdict::kNotVoc);
+
+  // Bytes the read does not reach stay 0, which no byte of "Creat" is.
+  view->window_.assign(std::min(size, kWindowSize), 0);
+  const ReadResult first = ReadAt(source, 0, view->window_);
+  if (first == ReadResult::kFailed) return Refusal(SourceCheck::Verdict::kReadFailed);
+  if (!std::equal(std::begin(kCreative), std::end(kCreative), view->window_.begin())) {
+    return Refusal(SourceCheck::Verdict::kNotVoc);
   }
-  static constexpr uint8_t kCreat[] = {'C', 'r', 'e', 'a', 't'};
-  if (size < 5 || !std::equal(std::begin(kCreat), std::end(kCreat), view->prefix_.begin())) {
-    return {SourceCheck::Verdict::kNotVoc, ""};
+  if (first == ReadResult::kShort) return ReadRefusal(first);
+  const auto own = std::min<size_t>(view->window_.size(), kPrefixSize);
+  std::copy_n(view->window_.begin(), own, view->prefix_.begin());
+
+  const SourceCheck check = view->Walk();
+  if (!view->merged_) {
+    view->checkpoints_ = {};
+    view->window_ = {};
   }
+  return check;
+}
+
+SourceCheck SourceView::Walk() {
+  Mark head{0, kFirstHead};
+  checkpoints_.push_back(head);
+  // The examination's first read holds the first head's type byte, when the file has one.
+  const int first_byte = size_ > kFirstHead ? At(kFirstHead) : kBroken;
+  int blocks = 0;
+  int first_type = kBroken;
+  uint8_t time_constant = 0, pack_byte = 0;
+  std::string problem;
+  auto note = [&problem](std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  };
+  bool clean = false;
+  while (true) {
+    if (head.physical >= size_) {
+      clean = head.physical == size_ && blocks > 0;  // the last block reaches the last byte
+      break;
+    }
+    Block block;
+    if (const ReadResult r = ParseHead(head.physical, size_, &block); r != ReadResult::kOk) {
+      return ReadRefusal(r);
+    }
+    if (block.type == kBroken) break;
+    if (block.type == kTerminator) {
+      clean = block.next == size_;
+      break;
+    }
+    ++blocks;
+    if (blocks == 1) first_type = block.type;
+    if (block.type >= kFirstRepeat) {
+      note("block type " + std::to_string(block.type));
+    } else if (blocks == 1 && block.type != kSound) {
+      note("first block type " + std::to_string(block.type));
+    } else if (block.sample_count < 0) {
+      note(block.type == kSound ? "short sound block" : "short silence block");
+    } else if (block.type == kSound) {
+      const uint8_t tc = At(head.physical + kHeadSize);
+      const uint8_t pack = At(head.physical + kHeadSize + 1);
+      if (blocks == 1) {
+        time_constant = tc;
+        pack_byte = pack;
+      } else if (tc != time_constant) {
+        note("two sample rates");
+      }
+      if (pack != 0) note("packed sound");
+    }
+    head.logical += std::max<int64_t>(block.sample_count, 0);
+    head.physical = block.next;
+    if (head.physical - checkpoints_.back().physical >= kCheckpointSpacing) {
+      checkpoints_.push_back(head);
+    }
+  }
+
+  // A chain that cannot be followed to the end, or one sound block: the file as it stands;
+  // but a file that starts with an extended or new-format block is no 8-bit mono sound
+  // whatever follows (SoX writes its type 9 block 8 bytes short).
+  if (!clean && (first_byte == kExtended || first_byte == kNewFormat)) {
+    return Refusal(SourceCheck::Verdict::kUnsupported, "block type " + std::to_string(first_byte));
+  }
+  if (!clean || (blocks == 1 && first_type == kSound)) return {};
+  if (blocks == 0) note("no sound");
+  if (!problem.empty()) return Refusal(SourceCheck::Verdict::kUnsupported, problem);
+
+  merged_ = true;
+  sample_count_ = head.logical;
+  chain_end_ = head.physical;
+  length_ = kPrefixSize + sample_count_ + 1;
+  if (checkpoints_.back().physical >= chain_end_) checkpoints_.pop_back();
+  cursor_ = checkpoints_.front();
+  prefix_[kFirstHead] = kSound;
+  // A sound too long for 24 bits keeps the low bits here; the converters refuse its length.
+  const auto length = BlockLengthBytes(static_cast<uint32_t>(sample_count_ + 2));
+  std::copy(length.begin(), length.end(), prefix_.begin() + kBlockLengthOffset);
+  prefix_[kTimeConstantOffset] = time_constant;
+  prefix_[kPackByteOffset] = pack_byte;
   return {};
 }
 
+SourceView::ReadResult SourceView::ParseHead(int64_t head, int64_t end, Block* block) {
+  block->type = kBroken;
+  if (const ReadResult r = Hold(head, 1); r != ReadResult::kOk) return r;
+  const int type = At(head);
+  if (type == kTerminator) {
+    *block = {kTerminator, head + 1, head + 1, 0};
+    return ReadResult::kOk;
+  }
+  if (type > kLastType || head + kHeadSize > end) return ReadResult::kOk;
+  if (const ReadResult r = Hold(head, kHeadSize); r != ReadResult::kOk) return r;
+  const int64_t length = At(head + 1) | (At(head + 2) << 8) | (At(head + 3) << 16);
+  const int64_t next = head + kHeadSize + length;
+  if (next > end) return ReadResult::kOk;
+  *block = {type, next, head + kHeadSize, 0};
+  // The fields a sound or silence block starts with; a block too short for them counts -1.
+  const int64_t fields = type == kSound ? 2 : type == kSilence ? 3 : 0;
+  if (length < fields) {
+    block->sample_count = -1;
+    return ReadResult::kOk;
+  }
+  if (fields > 0) {
+    if (const ReadResult r = Hold(head, kHeadSize + fields); r != ReadResult::kOk) return r;
+  }
+  if (type == kSound) {
+    block->data = head + kHeadSize + 2;
+    block->sample_count = length - 2;
+  } else if (type == kContinuation) {
+    block->sample_count = length;
+  } else if (type == kSilence) {
+    block->sample_count = (At(head + 4) | (At(head + 5) << 8)) + 1;
+  }
+  return ReadResult::kOk;
+}
+
 SourceView::ReadResult SourceView::Read(int64_t offset, std::span<uint8_t> buffer) {
-  fileio::FileSeek(source_, static_cast<int32_t>(offset));
-  if (fileio::FileFailed()) return ReadResult::kFailed;
-  fileio::FileRead(source_, buffer);
-  if (fileio::FileError() == fileio::kShortRead) return ReadResult::kShort;
-  return fileio::FileFailed() ? ReadResult::kFailed : ReadResult::kOk;
+  if (buffer.empty()) return ReadResult::kOk;
+  if (!merged_) return ReadAt(source_, offset, buffer);
+  return ReadMerged(offset - kPrefixSize, buffer);
+}
+
+SourceView::ReadResult SourceView::ReadMerged(int64_t sample, std::span<uint8_t> out) {
+  // The nearest known head at or before the sample: a checkpoint, or where the latest
+  // read stopped (the next one, when reading front to back).
+  auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), sample,
+                                [](int64_t s, const Mark& m) { return s < m.logical; });
+  Mark head = *std::prev(after);
+  if (cursor_.logical <= sample && cursor_.physical > head.physical) head = cursor_;
+
+  size_t filled = 0;
+  while (filled < out.size()) {
+    const int64_t wanted = sample + static_cast<int64_t>(filled);
+    if (wanted >= sample_count_) {
+      out[filled++] = 0;  // the terminator of the file the chain stands for
+      continue;
+    }
+    // The examined chain holds every sample; a head that differs is a changed file.
+    if (head.physical >= chain_end_) return ReadResult::kShort;
+    Block block;
+    if (const ReadResult r = ParseHead(head.physical, chain_end_, &block); r != ReadResult::kOk) {
+      return r;
+    }
+    if (block.type < kSound || block.type > kText || block.sample_count < 0) {
+      return ReadResult::kShort;
+    }
+    const int64_t block_end = head.logical + block.sample_count;
+    if (wanted < block_end) {
+      const auto take = static_cast<size_t>(
+          std::min<int64_t>(block_end - wanted, static_cast<int64_t>(out.size() - filled)));
+      const std::span<uint8_t> piece = out.subspan(filled, take);
+      if (block.type == kSilence) {
+        std::fill(piece.begin(), piece.end(), kSilenceByte);
+      } else if (const ReadResult r = Copy(block.data + (wanted - head.logical), piece);
+                 r != ReadResult::kOk) {
+        return r;
+      }
+      filled += take;
+      if (wanted + static_cast<int64_t>(take) < block_end) break;  // stopped inside it
+    }
+    head = {block_end, block.next};
+  }
+  cursor_ = head;
+  return ReadResult::kOk;
+}
+
+SourceView::ReadResult SourceView::Hold(int64_t physical, int64_t count) {
+  const int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
+  if (physical >= window_start_ && physical + count <= window_end) return ReadResult::kOk;
+  window_start_ = physical;
+  window_.resize(static_cast<size_t>(std::max(count, std::min(kWindowSize, size_ - physical))));
+  const ReadResult r = ReadAt(source_, physical, window_);
+  if (r != ReadResult::kOk) window_.clear();
+  return r;
+}
+
+SourceView::ReadResult SourceView::Copy(int64_t physical, std::span<uint8_t> out) {
+  const auto count = static_cast<int64_t>(out.size());
+  const int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
+  const bool held = physical >= window_start_ && physical + count <= window_end;
+  if (!held && count >= kDirectRead) return ReadAt(source_, physical, out);
+  if (const ReadResult r = Hold(physical, count); r != ReadResult::kOk) return r;
+  std::memcpy(out.data(), window_.data() + (physical - window_start_), out.size());
+  return ReadResult::kOk;
 }
 
 }  // namespace voc

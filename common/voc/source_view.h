@@ -1,35 +1,92 @@
 #pragma once
 
-// Placeholder until the block-chain view lands: every file is read byte for byte.
+// A source file as a converter reads it. The block chain from offset 26 decides how:
+// a file whose chain cannot be followed to its last byte, or that holds one sound block,
+// is read byte for byte as it stands; a clean chain of sound, continuation, silence,
+// marker and text blocks is read as the single-block file it stands for (the 26-byte
+// header, one sound block head, every sample in order, a terminator); any other clean
+// chain is refused. Memory stays flat in the file's size: the view keeps a checkpoint
+// every 64 KB of file, never one entry per block, and walks the heads again from there.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/fileio/file_access.h"
 #include "common/voc/voc.h"
 
 namespace voc {
 
+// What a converter makes of a source file.
 struct SourceCheck {
   enum class Verdict { kReadable, kNotVoc, kUnsupported, kReadFailed };
   Verdict verdict = Verdict::kReadable;
+  // kUnsupported: what the file holds, for "<NAME> holds sound this program cannot
+  // convert (<detail>)." e.g. "block type 9", "two sample rates", "packed sound".
   std::string detail;
 };
 
 class SourceView {
  public:
+  // Examines the open source, whose size the caller took once: its first five bytes
+  // ("Creat"), then its block chain. kReadFailed leaves fileio::FileError() telling why;
+  // kShortRead there means the file gave fewer bytes than its size promised.
   static SourceCheck Examine(fileio::FileHandle source, int64_t size, SourceView* view);
+
+  // The length L of the file as read: the source's own size for a file read byte for
+  // byte, or that of the single-block file a clean chain stands for.
   int64_t length() const { return length_; }
-  bool merged() const { return false; }
+  // True when a clean chain of several blocks is read as one block.
+  bool merged() const { return merged_; }
+  // The first 32 bytes as read: the source's own (SilenceByte where a file read byte for
+  // byte is shorter than 32), or the 26 header bytes + type 1, BlockLength = sample
+  // count + 2, the first block's TimeConstant and PackByte.
   const VocPrefix& prefix() const { return prefix_; }
+
   enum class ReadResult { kOk, kFailed, kShort };
+  // Fills `buffer` with the bytes [offset, offset + buffer.size()) of the file as read;
+  // 32 <= offset and offset + size <= length(). kFailed: a read failed (FileError() set);
+  // kShort: the file gave fewer bytes than its size promised (it shrank, or its size lied),
+  // or its chain no longer is the one examined.
   ReadResult Read(int64_t offset, std::span<uint8_t> buffer);
 
  private:
+  // A block head: the samples of the blocks before it, and its offset in the file.
+  struct Mark {
+    int64_t logical = 0;
+    int64_t physical = 0;
+  };
+  // A block as its head describes it.
+  struct Block {
+    int type = 0;
+    int64_t next = 0;          // offset of the following head
+    int64_t data = 0;          // offset of its first sample (types 1 and 2)
+    int64_t sample_count = 0;  // samples it adds to the sound
+  };
+
+  SourceCheck Walk();
+  ReadResult ReadMerged(int64_t sample, std::span<uint8_t> out);
+  // Parses the head at `head` (which must lie before `end`) from the window.
+  ReadResult ParseHead(int64_t head, int64_t end, Block* block);
+  // Makes sure the window holds [physical, physical + count), reading a window from
+  // `physical` on where it does not.
+  ReadResult Hold(int64_t physical, int64_t count);
+  // Copies [physical, physical + out.size()) of the file into `out`.
+  ReadResult Copy(int64_t physical, std::span<uint8_t> out);
+  uint8_t At(int64_t physical) const { return window_[physical - window_start_]; }
+
   fileio::FileHandle source_ = fileio::kNoFile;
+  int64_t size_ = 0;
   int64_t length_ = 0;
+  bool merged_ = false;
   VocPrefix prefix_{};
+  int64_t sample_count_ = 0;
+  int64_t chain_end_ = 0;  // where the last block ends: the terminator, or the file's end
+  std::vector<Mark> checkpoints_;
+  Mark cursor_;  // the head where the latest read stopped
+  std::vector<uint8_t> window_;
+  int64_t window_start_ = 0;
 };
 
 }  // namespace voc

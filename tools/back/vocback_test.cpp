@@ -112,7 +112,7 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
     source[27] = 0x56;  // a BlockLength the reversal copies, not one it computes
     WriteFile("IN.VOC", source);
     ASSERT_EQ(Run("in.voc out.voc"), shell::kExitOk);
-    const Bytes target = ReadFile("OUT.VOC");
+    const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
     ASSERT_EQ(target.size(), source.size());
     EXPECT_TRUE(std::equal(source.begin(), source.begin() + 32, target.begin()));
     EXPECT_EQ(target[32], source[source.size() - 2]);
@@ -191,7 +191,7 @@ TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
 
 TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone) {
   const std::string packed = "IN.VOC is a PACKED file.";
-  const std::string not_voc = "IN.VOC is not a VOC file.";
+  const std::string not_voc = "in.voc is not a VOC file.";  // named as the user gave it
   const struct {
     std::string what;
     Bytes source;

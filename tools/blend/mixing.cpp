@@ -1,7 +1,8 @@
 #include "tools/blend/mixing.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "common/voc/voc.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,7 +16,7 @@ namespace {
 constexpr float kRoundingShift = 8388608.0f;
 
 inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
-  const float p = static_cast<float>(b) * mix_factor;
+  const float p = static_cast<float>(int{b} - voc::kSilenceByte) * mix_factor;
   float s = static_cast<float>(a) + p;
   s = std::min(s, 255.0f);
   s = std::max(s, 1.0f);
@@ -26,7 +27,8 @@ inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
 #if defined(__SSE2__)
 // Four samples at once, lane by lane the same single-precision steps as MixOne.
 inline __m128i MixFour(__m128i a, __m128i b, __m128 factor) {
-  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(b), factor);
+  const __m128i swing = _mm_sub_epi32(b, _mm_set1_epi32(voc::kSilenceByte));
+  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(swing), factor);
   __m128 s = _mm_add_ps(_mm_cvtepi32_ps(a), p);
   s = _mm_min_ps(s, _mm_set1_ps(255.0f));
   s = _mm_max_ps(s, _mm_set1_ps(1.0f));
@@ -73,6 +75,9 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
 
 int LongerSource(int32_t size_1, int32_t size_2) { return size_1 >= size_2 ? 1 : 2; }
 
-int32_t MixedStretchLength(int32_t shorter_size) { return std::max(0, shorter_size - 33); }
+int32_t MixedStretchLength(int32_t shorter_size) {
+  // The prefix and the final byte (a single-block file's terminator) are not mixed.
+  return std::max(0, shorter_size - voc::kPrefixSize - 1);
+}
 
 }  // namespace blend

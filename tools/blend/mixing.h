@@ -1,8 +1,8 @@
 #pragma once
 
-// VOCBLEND's mixing: each output byte is source 1's byte plus source 2's byte scaled by
-// the MixFactor, in single precision, clipped to 1..255 and rounded half to even. The
-// bytes are added as stored, so two silent inputs at 100 % give 255.
+// VOCBLEND's mixing: each output byte is source 1's byte plus source 2's swing about the
+// SilenceByte scaled by the MixFactor, in single precision, clipped to 1..255 and rounded
+// half to even. Silence mixed with silence stays 128 at every factor.
 
 #include <cstdint>
 #include <span>
@@ -11,7 +11,7 @@ namespace blend {
 
 inline constexpr int kMixChunkSize = 4096;
 
-// p = b * mix_factor, s = a + p (each rounded to single), clipped, rounded.
+// p = (b - 128) * mix_factor, s = a + p (each rounded to single), clipped, rounded.
 uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 
 // out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time
@@ -22,8 +22,9 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int32_t size_1, int32_t size_2);
 
-// The bytes mixed: the shorter source's sound data but its final byte (bytes 32 to
-// L - 2), none for a source of 33 bytes or fewer.
+// The bytes mixed: the shorter source's whole sound data but its final byte, bytes 32 to
+// L - 2 of a source of L bytes, so max(0, L - 33). The caller mixes them in chunks of
+// kMixChunkSize and a last shorter chunk.
 int32_t MixedStretchLength(int32_t shorter_size);
 
 }  // namespace blend

@@ -2,23 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace blend {
 namespace {
 
-TEST(MixingTest, MixSampleAddsTheScaledSecondByteClipsAndRoundsHalfToEven) {
+TEST(MixingTest, MixSampleAddsTheScaledSwingOfTheSecondByteClipsAndRoundsHalfToEven) {
   const struct {
     float factor;
     uint8_t a, b, mixed;
   } cases[] = {
-      {0.5f, 128, 128, 192},  {0.5f, 100, 101, 150},  // 150.5 to the even neighbour
-      {0.5f, 100, 103, 152},                          // 151.5
-      {1.0f, 128, 128, 255},  {1.0f, 10, 0, 10},     {1.0f, 0, 0, 1},  // the lower clip is 1
-      {0.0f, 0, 200, 1},      {0.0f, 77, 200, 77},   {0.0f, 255, 255, 255},
-      {0.33f, 128, 128, 170}, {0.5f, 255, 255, 255}, {-0.2f, 10, 100, 1},  // below 1 clipped
-      {-0.2f, 128, 128, 102},                                              // 128 - 25.6 = 102.4
+      {0.5f, 128, 128, 128},  {0.5f, 100, 101, 86},  // 86.5 to the even neighbour
+      {0.5f, 100, 103, 88},                          // 87.5
+      {1.0f, 200, 255, 255},  {1.0f, 0, 0, 1},       // both clips
+      {1.0f, 128, 128, 128},  {1.0f, 10, 138, 20},   {1.0f, 128, 0, 1},
+      {0.0f, 0, 200, 1},      {0.0f, 77, 200, 77},   {0.0f, 255, 0, 255},  // source 1, 0 raised
+      {0.33f, 128, 228, 161},                                              // 128 + 33
+      {2.5f, 128, 140, 158},  {2.5f, 128, 129, 130},                       // 130.5 to 130
+      {-1.0f, 128, 200, 56},  {-1.0f, 128, 0, 255},  // a negative factor turns source 2 over
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MixSample(c.a, c.b, c.factor), c.mixed)
@@ -26,20 +29,20 @@ TEST(MixingTest, MixSampleAddsTheScaledSecondByteClipsAndRoundsHalfToEven) {
   }
 }
 
-TEST(MixingTest, MixChunkGivesMixSampleForEveryPairOfBytes) {
+TEST(MixingTest, MixChunkGivesTheRuleForEveryPairOfBytes) {
   // Every pair of bytes, then 7 more so that the chunk does not end on a multiple of 16.
   std::vector<uint8_t> a, b;
   for (int i = 0; i < 256 * 256 + 7; ++i) {
     a.push_back(static_cast<uint8_t>(i >> 8));
     b.push_back(static_cast<uint8_t>(i));
   }
-  for (const float factor : {0.5f, 0.33f, 1.0f, 0.0f, 9.99f, -0.2f, 0.015f, 0.07f, -9.99f}) {
+  for (const float factor : {0.0f, 0.33f, 0.5f, 1.0f, 2.5f, -1.0f, 9.99f, -0.2f, 0.015f, -9.99f}) {
     std::vector<uint8_t> mixed(a.size());
     MixChunk(a, b, factor, mixed);
     int wrong = 0;
     for (size_t i = 0; i < a.size(); ++i) {
       // The rule written out on its own: single-precision product and sum.
-      const float p = static_cast<float>(b[i]) * factor;
+      const float p = static_cast<float>(b[i] - 128) * factor;
       const float s = std::clamp(static_cast<float>(a[i]) + p, 1.0f, 255.0f);
       const auto expected = static_cast<uint8_t>(std::nearbyint(s));
       if (mixed[i] != expected || MixSample(a[i], b[i], factor) != expected) ++wrong;
@@ -54,13 +57,17 @@ TEST(MixingTest, TheLongerSourceIsSourceOneOnEqualSizes) {
   EXPECT_EQ(LongerSource(5000, 5000), 1);
 }
 
-TEST(MixingTest, MixedStretchIsTheShorterSoundDataButItsFinalByte) {
+TEST(MixingTest, TheMixedStretchIsTheShorterSourcesSoundDataButItsFinalByte) {
   const struct {
-    int32_t shorter_size;
-    int32_t length;
-  } cases[] = {{0, 0}, {33, 0}, {34, 1}, {133, 100}, {6144, 6111}, {100000, 99967}};
+    int32_t shorter_size, mixed;
+  } cases[] = {
+      {0, 0},       {20, 0},         {32, 0},
+      {33, 0},                   // no sound data to mix
+      {34, 1},      {133, 100},  // 100 samples and the terminator
+      {6144, 6111}, {100000, 99967}, {(1 << 24) + 30, (1 << 24) - 3},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(MixedStretchLength(c.shorter_size), c.length) << c.shorter_size;
+    EXPECT_EQ(MixedStretchLength(c.shorter_size), c.mixed) << c.shorter_size;
   }
 }
 

@@ -54,7 +54,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     WriteFile("IN.VOC", source);
     machine_.keyboard.Type("\r\rI\r50\r");
     ASSERT_EQ(VocGain(machine_.machine(), "in.voc out.voc"), 0);
-    const Bytes target = ReadFile("OUT.VOC");
+    const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
     EXPECT_EQ(target, Expected(source, 1.5));
     EXPECT_EQ(BlockLengthOf(target), length - 31);
     EXPECT_EQ(Main(11, 11, 20), "Completed:  " + std::to_string(length) +

@@ -25,6 +25,7 @@ std::string_view Trimmed(std::string_view text) {
 void StdConsole::Message(std::string_view text) {
   text = Trimmed(text);
   if (!messages_to_stderr_ || text.empty()) return;
+  if (!program_.empty()) std::fprintf(stderr, "%s: ", program_.c_str());
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(stderr);
 }

@@ -23,11 +23,13 @@ class Console {
   virtual void Error(std::string_view text) { Message(text); }
 };
 
-// Standard output and, when `messages_to_stderr`, standard error. Otherwise the errors
-// are held until TakeErrors(), for the host to give once the terminal is back.
+// Standard output and, when `messages_to_stderr`, standard error, each line starting
+// with "program: " when a program name is given. Otherwise the errors are held until
+// TakeErrors(), for the host to give once the terminal is back.
 class StdConsole final : public Console {
  public:
-  explicit StdConsole(bool messages_to_stderr) : messages_to_stderr_(messages_to_stderr) {}
+  explicit StdConsole(bool messages_to_stderr, std::string program = {})
+      : messages_to_stderr_(messages_to_stderr), program_(std::move(program)) {}
   bool Print(std::string_view text) override;
   void Message(std::string_view text) override;
   void Error(std::string_view text) override;
@@ -35,6 +37,7 @@ class StdConsole final : public Console {
 
  private:
   bool messages_to_stderr_;
+  std::string program_;
   std::vector<std::string> errors_;
 };
 

@@ -4,6 +4,7 @@
 #include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
 #include "common/shell/shown_name.h"
+#include "pc/stop_signal.h"
 
 namespace shell {
 namespace {
@@ -68,7 +69,7 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
           kit_.FileExists(source_name + ".VOC") == kit::kExistsFile) {
         source_name += ".VOC";
       } else {
-        source_name.clear();
+        RefuseSource(source_name);
       }
     }
   }
@@ -117,6 +118,7 @@ bool ConverterShell::RunNameForm() {
       int key = 0;
       kit_.FormEdit(field, done, key);
       if (done != 0) break;
+      if (key == kit::kKeyEnded) InputEnded("the form");
       if (key == pc::keys::kEsc || key == kit::kKeyEnded) return false;
       if (key == pc::keys::kEnter) {
         if (field == 1) {
@@ -129,10 +131,42 @@ bool ConverterShell::RunNameForm() {
     edit = true;
     source_name = NameFromField(source_field, source_name);
     target_name = NameFromField(target_field, target_name);
-    if (target_name.empty()) continue;
-    if (kit_.FileExists(source_name) == kit::kExistsFile) return true;
-    source_name.clear();
+    if (target_name.empty()) {
+      machine_.console.Message("no target file given");
+      continue;
+    }
+    if (AcceptSource(source_name)) return true;
   }
+}
+
+bool ConverterShell::AcceptSource(std::string& name) {
+  if (kit_.FileExists(name) == kit::kExistsFile) return true;
+  RefuseSource(name);
+  return false;
+}
+
+void ConverterShell::RefuseSource(std::string& name) {
+  // The window shows an ambiguous name; the other refusals only clear the field, and
+  // pipe mode says why on stderr.
+  const fileio::NameLookup lookup = fileio::LookUpName(name);
+  if (name.empty()) {
+    machine_.console.Message("no source file given");
+  } else if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
+    ShowError(AmbiguousText(name, lookup.candidates));
+  } else if (fileio::KindOfName(name) == fileio::NameKind::kDirectory) {
+    machine_.console.Message(NamedText{"", name, " is a directory, not a file"}.Whole());
+  } else if (fileio::KindOfName(name) == fileio::NameKind::kOther) {
+    machine_.console.Message(NamedText{"", name, " is not a regular file"}.Whole());
+  } else {
+    machine_.console.Message(NamedText{"", name, ": no such file"}.Whole());
+  }
+  name.clear();
+}
+
+void ConverterShell::InputEnded(std::string_view where) {
+  // A stop signal also ends a wait; the host tells of that itself.
+  if (pc::PendingStopSignal() != 0) return;
+  machine_.console.Message("input ended at " + std::string(where));
 }
 
 size_t ConverterShell::MessageWidth() const {
@@ -169,7 +203,10 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
   machine_.console.Message(question);
   while (true) {
     const auto key = machine_.keyboard.Wait();
-    if (!key) return false;
+    if (!key) {
+      InputEnded("the keep question");
+      return false;
+    }
     const uint8_t c = key->code;
     if (c == 'Y' || c == 'y') return true;
     if (c == 'N' || c == 'n') return false;

@@ -76,6 +76,13 @@ class ConverterShell {
   // the user left with Esc, or no key can come any more.
   bool RunNameForm();
 
+  // True when `name` names an existing file; otherwise it is cleared, and pipe mode
+  // (or the window, for an ambiguous name) says why.
+  bool AcceptSource(std::string& name);
+  void RefuseSource(std::string& name);
+  // In pipe mode: the keys ran out at `where` ("the rate prompt").
+  void InputEnded(std::string_view where);
+
   // A message on the key hint row of the main window, and on stderr in pipe mode.
   void ShowMessage(std::string_view text);
   // The same for a failure, which the terminal host gives again on stderr once the

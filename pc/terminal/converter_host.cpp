@@ -82,7 +82,7 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
 }  // namespace
 
 struct ConverterHost::Parts {
-  Parts(bool pipe, std::FILE* out)
+  Parts(bool pipe, std::FILE* out, std::string_view program_name)
       : speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
                      : std::make_unique<LoadedSpeaker>()),
         board(ports, clock, *speaker),
@@ -91,7 +91,7 @@ struct ConverterHost::Parts {
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         keyboard(
             STDIN_FILENO, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
-        console(pipe),
+        console(pipe, std::string(program_name)),
         machine{clock,   ports,   keyboard, pipe ? plain_screen : *terminal_screen,
                 console, nullptr, nullptr,  pipe} {}
 
@@ -127,7 +127,7 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
       return nullptr;
     }
   }
-  return std::unique_ptr<ConverterHost>(new ConverterHost(std::make_unique<Parts>(pipe_mode, out)));
+  return std::unique_ptr<ConverterHost>(new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name)));
 }
 
 ConverterHost::ConverterHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}

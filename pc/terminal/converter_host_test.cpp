@@ -155,7 +155,7 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   EXPECT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   close(in[1]);
   EXPECT_EQ(ReadAll(out[0]), "[a.voc][b c.voc]\n");  // each argument one word
-  EXPECT_EQ(ReadAll(err[0]), "File Deleted.\n");
+  EXPECT_EQ(ReadAll(err[0]), "vocgain: File Deleted.\n");
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

@@ -29,6 +29,7 @@ constexpr int kPackedBlanks = 25;
 // The keep prompt ends in column 47, under the last letter of the key hint.
 constexpr int kPromptEnd = 48;
 constexpr int kDeletedColumn = 30;
+constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
 
@@ -90,17 +91,19 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
 // After Esc: the part with its terminator is kept with its BlockLength rewritten, or
 // deleted.
 int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target) {
+  // A long name is shortened from the left, so that "(Y/N)" always shows.
   const std::string shown_name = shell::FoldUpper(target.name());
-  const std::string question = "Keep " + shown_name + "? (Y/N)   ";
-  const int column = std::max(0, kPromptEnd - static_cast<int>(question.size()));
+  const std::string question =
+      shell::NamedText{"Keep ", shown_name, "? (Y/N)   "}.Fitted(kPromptEnd);
+  const int column = kPromptEnd - static_cast<int>(question.size());
   const bool keep = shell.AskKeep(question, column);
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
   if (keep) return target.Keep(/*patch=*/true) ? shell::kExitStopped : shell::kExitFailed;
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
-  const std::string deleted = shown_name + std::string(kDeletedText);
-  PrintHintRow(shell, kDeletedColumn, deleted);
-  shell.machine().console.Message(deleted);
+  const shell::NamedText deleted{"", shown_name, std::string(kDeletedText)};
+  PrintHintRow(shell, kDeletedColumn, deleted.Fitted(kInteriorWidth - kDeletedColumn));
+  shell.machine().console.Message(deleted.Whole());
   return shell::kExitStopped;
 }
 
@@ -112,9 +115,9 @@ int Convert(shell::ConverterShell& shell) {
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
     PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const std::string packed = shell::FoldUpper(shell.source_name) + std::string(kPackedText);
-    PrintHintRow(shell, kPackedColumn, packed);
-    shell.machine().console.Error(packed);
+    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name), std::string(kPackedText)};
+    PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
+    shell.machine().console.Error(packed.Whole());
     return shell::kExitStopped;
   }
   // The target is as long as the source.

@@ -74,7 +74,7 @@ class VocBackTest : public shell::testing::ConverterTest {
     pc::headless::HeadlessMachine& machine_;
   };
 
-  int Run(const std::string& command_line, const std::string& keys = "") {
+  int Run(const pc::CommandLine& command_line, const std::string& keys = "") {
     machine_.keyboard.Type(keys);
     keyboard_.counts.clear();
     clock_.rows.clear();
@@ -187,6 +187,22 @@ TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
   ASSERT_EQ(Run("IN.VOC LONGER_NAME.VOC", "\x1bY"), shell::kExitStopped);
   EXPECT_EQ(Main(18, 11, 30), "Keep LONGER_NAME.VOC? (Y/N)   ");
   EXPECT_EQ(ReadFile("LONGER_NAME.VOC").size(), 32u + 10240 + 1);
+
+  // A name too long for the row is shortened from the left; "(Y/N)" and the frame stay.
+  const std::string folder = "a folder with a long name for a music collection/takes";
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/Take1.voc";
+  ASSERT_EQ(Run(pc::CommandLine({"IN.VOC", target}), "\x1bY"), shell::kExitStopped);
+  const pc::TextScreen& frame = LastFrameWithWindows(8, 21, 4, 4);
+  EXPECT_EQ(FrameText(frame, 8, 8 + 11, 50),
+            std::string(15, ' ') + "Keep ...TAKES/TAKE1.VOC? (Y/N)    \xBA");
+  EXPECT_TRUE(Exists(target));  // the new file takes the spelling given
+
+  ASSERT_EQ(Run(pc::CommandLine({"IN.VOC", target}), "\x1bN"), shell::kExitStopped);
+  EXPECT_EQ(FrameText(LastFrameWithWindows(8, 21, 4, 4), 8 + 30, 8 + 11, 20),
+            "...KE1.VOC Deleted.\xBA");
+  EXPECT_EQ(machine_.console.messages.back(),
+            "A FOLDER WITH A LONG NAME FOR A MUSIC COLLECTION/TAKES/TAKE1.VOC Deleted.");
 }
 
 TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone) {

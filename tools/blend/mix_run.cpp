@@ -20,6 +20,7 @@ constexpr int kPackedBlankColumn = 15;
 constexpr int kPackedBlankCount = 25;
 constexpr int kPackedColumn = 24;
 constexpr int kPackedRow = 11;
+constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kPackedText = " is a PACKED file.";
 // Chunks and pieces are read and written this many at a time: the same bytes and the
 // same progress counts with a fifteenth of the system calls.
@@ -101,12 +102,12 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
-    const std::string text = shell::FoldUpper(longer.name()) + std::string(kPackedText);
+    const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
     shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow,
                          shell::kMainAttribute, std::string(kPackedBlankCount, ' '));
     shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,
-                         text);
-    shell.machine().console.Error(text);
+                         text.Fitted(kInteriorWidth - kPackedColumn));
+    shell.machine().console.Error(text.Whole());
     return shell::kExitStopped;
   }
   // The target takes the longer source's length, which its BlockLength must carry.

@@ -24,7 +24,8 @@ constexpr std::array<FieldPlace, kFieldCount> kFields = {{
 }};
 
 // One pass of the dialog; false on Esc or the end of the keys.
-bool EditFields(kit::Kit& kit, std::array<std::string*, kFieldCount> names) {
+bool EditFields(shell::ConverterShell& shell, std::array<std::string*, kFieldCount> names) {
+  kit::Kit& kit = shell.kit();
   kit.FormBegin(shell::kMainWindow, kFieldCount, 1);
   std::array<std::string, kFieldCount> texts;
   for (int i = 0; i < kFieldCount; ++i) {
@@ -38,6 +39,7 @@ bool EditFields(kit::Kit& kit, std::array<std::string*, kFieldCount> names) {
     int key = 0;
     kit.FormEdit(field, done, key);
     if (done != 0) break;
+    if (key == kit::kKeyEnded) shell.InputEnded("the form");
     if (key == pc::keys::kEsc || key == kit::kKeyEnded) return false;
     if (key == pc::keys::kEnter) {
       if (field == kFieldCount) {
@@ -53,19 +55,14 @@ bool EditFields(kit::Kit& kit, std::array<std::string*, kFieldCount> names) {
 
 }  // namespace
 
-bool RunNameForm(kit::Kit& kit, BlendNames& names) {
+bool RunNameForm(shell::ConverterShell& shell, BlendNames& names) {
   while (true) {
-    if (!EditFields(kit, {&names.source_1, &names.source_2, &names.target})) return false;
-    if (names.target.empty()) continue;
-    if (kit.FileExists(names.source_1) != kit::kExistsFile) {
-      names.source_1.clear();
+    if (!EditFields(shell, {&names.source_1, &names.source_2, &names.target})) return false;
+    if (names.target.empty()) {
+      shell.machine().console.Message("no target file given");
       continue;
     }
-    if (kit.FileExists(names.source_2) != kit::kExistsFile) {
-      names.source_2.clear();
-      continue;
-    }
-    return true;
+    if (shell.AcceptSource(names.source_1) && shell.AcceptSource(names.source_2)) return true;
   }
 }
 

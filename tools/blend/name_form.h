@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/kit/kit.h"
+#include "common/shell/shell.h"
 
 namespace blend {
 
@@ -15,8 +15,9 @@ struct BlendNames {
 };
 
 // Shows the dialog in the main window until a target and two existing source files are
-// given. Every field shows its current name; a refused source name is emptied. False
+// given. Every field shows its current name; a refused source name is emptied (pipe
+// mode says why). False
 // when the user left with Esc, or no key can come any more.
-bool RunNameForm(kit::Kit& kit, BlendNames& names);
+bool RunNameForm(shell::ConverterShell& shell, BlendNames& names);
 
 }  // namespace blend

@@ -38,15 +38,12 @@ const shell::ShellLayout& Layout() {
 
 // The three command-line words: the sources only when they name files, the target as
 // it stands.
-BlendNames NamesFromCommandLine(kit::Kit& kit, const pc::CommandLine& command_line) {
+BlendNames NamesFromCommandLine(shell::ConverterShell& shell,
+                                const pc::CommandLine& command_line) {
   const std::vector<std::string> words = shell::SplitWords(command_line, 3);
-  const auto file_or_nothing = [&kit](const std::string& word) {
-    return kit.FileExists(word) == kit::kExistsFile ? word : std::string();
-  };
-  BlendNames names;
-  names.source_1 = file_or_nothing(words[0]);
-  names.source_2 = file_or_nothing(words[1]);
-  names.target = words[2];
+  BlendNames names{words[0], words[1], words[2]};
+  if (!names.source_1.empty()) shell.AcceptSource(names.source_1);
+  if (!names.source_2.empty()) shell.AcceptSource(names.source_2);
   return names;
 }
 
@@ -59,15 +56,16 @@ std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
   kit.WinLocate(shell::kMainWindow, kMixColumn, kMixRow);
   if (kit.WinInput(shell::kMainWindow, entry, cursor, kMixOptions, 0, "", key) ==
       kit::kInputEnded) {
+    shell.InputEnded("the mix prompt");
     return std::nullopt;
   }
   return MixFactor(entry);
 }
 
 int Blend(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
-  BlendNames names = NamesFromCommandLine(shell.kit(), command_line);
+  BlendNames names = NamesFromCommandLine(shell, command_line);
   shell.OpenWindows();
-  if (!RunNameForm(shell.kit(), names)) return shell::kExitStopped;
+  if (!RunNameForm(shell, names)) return shell::kExitStopped;
   shell::SourceFile source_1(shell, names.source_1);
   shell::SourceFile source_2(shell, names.source_2);
   shell::TargetFile target(shell, names.target);

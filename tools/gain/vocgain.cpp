@@ -40,6 +40,7 @@ bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
   kit.WinLocate(shell::kMainWindow, 22, 8);
   if (kit.WinInput(shell::kMainWindow, mode_entry, cursor, kit::kUpperCase, 0, "ID", key) ==
       kit::kInputEnded) {
+    shell.InputEnded("the Increase/Decrease prompt");
     return false;
   }
   volume.mode_text = ModeText(mode_entry);
@@ -49,6 +50,7 @@ bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
   kit.WinLocate(shell::kMainWindow, 22, 9);
   if (kit.WinInput(shell::kMainWindow, percent_entry, cursor, 0, 0, "0123456789", key) ==
       kit::kInputEnded) {
+    shell.InputEnded("the percent prompt");
     return false;
   }
   volume.volume_factor = VolumeFactor(EntryNumber(percent_entry), volume.mode_text == "Increase");

@@ -52,11 +52,13 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
     kit.WinLocate(shell::kMainWindow, 22, 9);
     if (kit.WinInput(shell::kMainWindow, entry, cursor, 0, 0, "0123456789", key) ==
         kit::kInputEnded) {
+      shell.InputEnded("the rate prompt");
       return false;
     }
     requested_rate = RequestedRate(entry);
-  } while (!RateAccepted(requested_rate));
-  return true;
+    if (RateAccepted(requested_rate)) return true;
+    shell.machine().console.Message("the rate must be 4000 to 23000 Hz");
+  } while (true);
 }
 
 int Convert(shell::ConverterShell& shell) {

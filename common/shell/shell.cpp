@@ -132,6 +132,11 @@ bool ConverterShell::RunNameForm() {
     source_name = NameFromField(source_field, source_name);
     target_name = NameFromField(target_field, target_name);
     if (target_name.empty()) {
+      // The form comes back unchanged; pipe mode also tells of a source that would fail.
+      if (!source_name.empty() && kit_.FileExists(source_name) != kit::kExistsFile) {
+        std::string name = source_name;
+        RefuseSource(name);
+      }
       machine_.console.Message("no target file given");
       continue;
     }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +164,10 @@ int RunConverter(std::string_view name, int argc, char** argv,
       status = 128 + signal;
     }
     return status;
+  } catch (const std::bad_alloc&) {
+    host.reset();
+    say("out of memory");
+    return kExitFailure;
   } catch (const std::exception& failure) {
     // Whatever the run had written is removed as the stack unwinds.
     host.reset();  // the message must land on the terminal's own screen

@@ -16,15 +16,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${SUITE_NAME})
 set(CPACK_PACKAGE_VENDOR "the VOC sound suite authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converters and viewers for 8-bit VOC sound files")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "converters and viewers for 8-bit VOC sound files
- Six small programs for 8-bit digitised sound in Creative Voice (VOC) files.
- The converters run in framed windows in a terminal: vocpace writes a file at
- another sample rate, vocgain makes it louder or softer, vocback writes it
- backwards and vocblend mixes two files into a third; with keys from a pipe
- they serve scripts. The viewers open a 640 x 350 window: vocview draws a
- sound file page by page as a waveform and livetrace shows the sound input
- as a moving trace.")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Six small programs for 8-bit digitised sound in Creative Voice (VOC) files.
+The converters run in framed windows in a terminal: vocpace writes a file at
+another sample rate, vocgain makes it louder or softer, vocback writes it
+backwards and vocblend mixes two files into a third; with keys from a pipe
+they serve scripts. The viewers open a 640 x 350 window: vocview draws a
+sound file page by page as a waveform and livetrace shows the sound input
+as a moving trace.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VOC sound suite authors <voc-suite@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,0 +1,18 @@
+# cmake --install: the programs, the speaker module, man pages, desktop entries, icons,
+# completion and the documents.
+set_target_properties(${SUITE_CONVERTERS} PROPERTIES
+  BUILD_WITH_INSTALL_RPATH ON
+  INSTALL_RPATH "$ORIGIN/../${SUITE_MODULEDIR}")
+# RUNPATH, not RPATH: LD_LIBRARY_PATH can still point a converter at another module.
+foreach(converter ${SUITE_CONVERTERS})
+  target_link_options(${converter} PRIVATE -Wl,--enable-new-dtags)
+endforeach()
+
+install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_BINDIR})
+install(TARGETS voc_speaker LIBRARY DESTINATION ${SUITE_MODULEDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+        DESTINATION ${SUITE_DOCDIR})
+
+# Everything the install step needs built, and nothing else (no tests, no demos).
+add_custom_target(suite_install_parts DEPENDS ${SUITE_PROGRAMS} voc_speaker suite_man_pages
+                                              suite_packaging_docs)

@@ -1,0 +1,11 @@
+# Where an installed suite keeps its parts, below the prefix.
+set(SUITE_NAME voc-suite)
+set(SUITE_BINDIR bin)
+# The speaker module is private to the converters, found through their RUNPATH.
+set(SUITE_MODULEDIR lib/${SUITE_NAME})
+set(SUITE_MANDIR share/man/man1)
+set(SUITE_DOCDIR share/doc/${SUITE_NAME})
+set(SUITE_DATADIR share)
+set(SUITE_PROGRAMS vocgain vocpace vocback vocblend vocview livetrace)
+set(SUITE_CONVERTERS vocgain vocpace vocback vocblend)
+set(SUITE_VIEWERS vocview livetrace)

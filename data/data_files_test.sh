@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The desktop entries are valid, and the converters' completion offers VOC files in any
+# case of their name, and folders, but no other files.
+set -euo pipefail
+here=$(pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate vocview.desktop livetrace.desktop 2>&1) || fail "$out"
+  [[ -z $out ]] || fail "desktop-file-validate: $out"
+fi
+for viewer in vocview livetrace; do
+  grep -qx "Exec=$viewer" "$viewer.desktop" || fail "$viewer.desktop does not start $viewer"
+  grep -qx "Icon=$viewer" "$viewer.desktop" || fail "$viewer.desktop names another icon"
+  grep -q '<svg' "icons/$viewer.svg" || fail "icons/$viewer.svg is no SVG image"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir 'My Songs' other
+touch a.voc B.VOC c.Voc 'd e.voc' f.wav vocnot.txt 'My Songs/x.VoC' 'My Songs/y.mp3'
+# shellcheck source=/dev/null
+source "$here/voc-suite.bash-completion"
+complete -p vocgain vocpace vocback vocblend >/dev/null || fail "no completion for a converter"
+
+# complete WORD: the sorted candidates for the last word of "vocgain WORD".
+complete_word() {
+  COMP_WORDS=(vocgain "$1")
+  COMP_CWORD=1
+  _voc_suite_names
+  printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd '|'
+}
+cases=(
+  "|B.VOC|My Songs|a.voc|c.Voc|d e.voc|other"
+  "a|a.voc"
+  "My|My Songs"
+  "My Songs/|My Songs/x.VoC"
+  "f|"
+  "-|--help|--version"
+)
+for row in "${cases[@]}"; do
+  word=${row%%|*}
+  want=${row#*|}
+  got=$(complete_word "$word")
+  [[ $got == "$want" ]] || fail "completing '$word': got '$got', want '$want'"
+done
+echo "desktop entries and completion: ok"

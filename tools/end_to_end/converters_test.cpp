@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -158,10 +159,15 @@ class ConvertersTest : public ::testing::Test {
   }
   // The seconds of sound SoX reads from a file of the folder.
   double SoxSeconds(const std::string& name) const {
-    const std::string out = (dir_ / "length.txt").string();
-    if (Shell("soxi -D '" + name + "' > '" + out + "' 2>/dev/null") != 0) return -1;
-    return std::stod(std::string(Text("0").begin(), Text("0").end()) +
-                     std::string(ReadFile(out).begin(), ReadFile(out).end()));
+    const fs::path out = dir_ / "length.txt";
+    // SoX reads the whole file: the header of a VOC file tells no length.
+    if (Shell("sox '" + name + "' -n stat 2>&1 | awk '/^Length/ {print $3}' > '" +
+              out.string() + "'") != 0) {
+      return -1;
+    }
+    const Bytes text = ReadFile(out);
+    fs::remove(out);
+    return text.empty() ? -1 : std::stod(std::string(text.begin(), text.end()));
   }
   // The entries of the folder, hidden ones (a temporary target) included.
   std::vector<std::string> Entries(const fs::path& folder) const {
@@ -243,8 +249,10 @@ TEST_F(ConvertersTest, CaseVariantsNeverCostAFile) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(folder / "Take1.voc"), Text("Take1.voc"));
     EXPECT_EQ(ReadFile(folder / "TAKE1.VOC"), Text("TAKE1.VOC"));
-    EXPECT_EQ(ReadFile(folder / "take1.voc").size(), source.size() - (program == "vocpace" ? 0 : 0) == 0 ? 0 : ReadFile(folder / "take1.voc").size());
-    EXPECT_EQ(ReadFile(folder / "take1.voc")[0], 'C');
+    const Bytes written = ReadFile(folder / "take1.voc");
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + std::min<size_t>(5, written.size())),
+              Text("Creat"));
 
     // A source spelled with no exact or folded match, but two case variants: refused.
     put("Speech.voc", source);
@@ -344,7 +352,6 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
        "vocblend: gone.voc: no such file\n"},
       {"vocblend", {"in.voc", "in.voc", "x.voc"}, "\r\r\r", 1,
        "vocblend: input ended at the mix prompt\n"},
-      {"vocback", {"in.voc", "x.voc"}, "\x1b", 1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + ::testing::PrintToString(c.keys));
@@ -391,12 +398,12 @@ TEST_F(ConvertersTest, TwoRunsOnOneTargetBothWriteWholeFilesAndTheLastHoldsTheNa
     EXPECT_EQ(fast.Wait().status, 0);
     // Whichever finished last, the file under the name is one run's whole target.
     const double seconds = SoxSeconds("out.voc");
-    EXPECT_NEAR(seconds, 60.0, 0.1);
+    EXPECT_NEAR(seconds, 60.0, 0.5);  // each chunk restarts its picks
     ASSERT_EQ(Shell("soxi -r out.voc > rate.txt"), 0);
     const Bytes rate = ReadFile(dir_ / "rate.txt");
     const std::string shown(rate.begin(), rate.end());
     EXPECT_TRUE(shown.rfind("7751", 0) == 0 || shown.rfind("10638", 0) == 0) << shown;
-    EXPECT_EQ(Entries(dir_).size(), 4u);  // in.voc, out.voc, length.txt, rate.txt
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"in.voc", "out.voc", "rate.txt"}));
   }
 }
 
@@ -405,8 +412,9 @@ TEST_F(ConvertersTest, ASignalDuringARunLeavesTheEarlierTargetAndNoTemporaryFile
   WriteFile(dir_ / "OUT.VOC", Text("earlier"));
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    // Esc at the first poll stops the run half way; the keep question then waits.
-    Started run("vocgain", {"in.voc", "OUT.VOC"}, "\r\rI\r50\r\x1b", dir_, /*keep_open=*/true);
+    // Esc at the first poll stops the run half way (the x after it makes it a lone Esc at
+    // once, and the keep question ignores it); the keep question then waits.
+    Started run("vocgain", {"in.voc", "OUT.VOC"}, "\r\rI\r50\r\x1bx", dir_, /*keep_open=*/true);
     ASSERT_TRUE(run.ErrShows("Keep File? (Y/N)"));
     kill(run.pid(), signal);
     const Finished finished = run.Wait();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <new>
 
 #include "common/fileio/syscall_faults.h"
 #include "common/shell/converter_test_fixture.h"
@@ -156,6 +158,54 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
     EXPECT_FALSE(Exists("OUT.VOC"));
     EXPECT_EQ(machine_.console.errors.back(), "Cannot write OUT.VOC: Disk full (61)");
   }
+}
+
+// Keys typed for the prompts, then polls in the run that do something else at poll n.
+class PollActionKeyboard final : public pc::Keyboard {
+ public:
+  PollActionKeyboard(pc::headless::ScriptedKeyboard& typed, long n, std::function<void()> action)
+      : typed_(typed), n_(n), action_(std::move(action)) {}
+  std::optional<pc::Key> PollNow() override {
+    if (++polls_ == n_) action_();
+    return std::nullopt;
+  }
+  std::optional<pc::Key> Wait() override { return typed_.Wait(); }
+
+ private:
+  pc::headless::ScriptedKeyboard& typed_;
+  long n_;
+  std::function<void()> action_;
+  long polls_ = 0;
+};
+
+TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
+  const Bytes earlier(5000, 7);
+  const auto only_in_and_out = [] {
+    return std::distance(std::filesystem::directory_iterator("."), {}) == 2;
+  };
+  const auto run_with = [&](PollActionKeyboard& keyboard) {
+    machine_.keyboard.Type("\r\rI\r50\r");
+    pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text,
+                        machine_.console};
+    return VocGain(machine, "IN.VOC OUT.VOC");
+  };
+  // The source shrinks in the middle of the run: the next read comes back short.
+  WriteFile("IN.VOC", MakeVocOfLength(400000));
+  WriteFile("OUT.VOC", earlier);
+  PollActionKeyboard shrinking(machine_.keyboard, 140000,
+                               [] { std::filesystem::resize_file("IN.VOC", 1000); });
+  EXPECT_EQ(run_with(shrinking), shell::kExitFailed);
+  EXPECT_EQ(machine_.console.errors.back(), "IN.VOC changed while it was read");
+  EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+  EXPECT_TRUE(only_in_and_out());
+
+  // An exception in the middle of the run (out of memory, say) unwinds through the
+  // target, which removes its temporary file.
+  WriteFile("IN.VOC", MakeVocOfLength(400000));
+  PollActionKeyboard throwing(machine_.keyboard, 20000, [] { throw std::bad_alloc(); });
+  EXPECT_THROW(run_with(throwing), std::bad_alloc);
+  EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+  EXPECT_TRUE(only_in_and_out());
 }
 
 TEST_F(VocGainTest, AFullDiskRemovesTheTarget) {

@@ -73,13 +73,25 @@ class Keyboard {
   // said are empty run in a tight loop, without a poll between them.
   template <typename Step>
   bool RunPolled(size_t count, Step&& step) {
+    return RunPolledRanges(count, [&step](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) step(i);
+    });
+  }
+
+  // The same steps and polls, given as ranges: range(begin, end) does the steps
+  // [begin, end) in order, so that a caller can do a stretch of quiet steps at once.
+  template <typename Range>
+  bool RunPolledRanges(size_t count, Range&& range) {
     size_t i = 0;
     while (i < count) {
       const size_t quiet = std::min<size_t>(quiet_polls_, count - i);
-      for (const size_t end = i + quiet; i < end; ++i) step(i);
       quiet_polls_ -= static_cast<uint32_t>(quiet);
-      if (i == count) break;
-      step(i++);
+      if (quiet == count - i) {
+        range(i, count);
+        break;
+      }
+      range(i, i + quiet + 1);
+      i += quiet + 1;
       if (PollForEsc()) return false;
     }
     return true;

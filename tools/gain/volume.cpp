@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace gain {
 
@@ -53,7 +54,22 @@ SampleTable MakeSampleTable(float volume_factor) {
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
                 pc::Keyboard& keyboard) {
   uint8_t* bytes = chunk.data();
-  return keyboard.RunPolled(count, [bytes, &table](size_t i) { bytes[i] = table[bytes[i]]; });
+  return keyboard.RunPolledRanges(count, [bytes, &table](size_t begin, size_t end) {
+    size_t i = begin;
+    // Eight bytes a load and a store; each still goes through the table on its own.
+    for (; i + 8 <= end; i += 8) {
+      uint64_t in;
+      std::memcpy(&in, bytes + i, 8);
+      const uint64_t out = uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
+                           uint64_t{table[(in >> 16) & 0xFF]} << 16 |
+                           uint64_t{table[(in >> 24) & 0xFF]} << 24 |
+                           uint64_t{table[(in >> 32) & 0xFF]} << 32 |
+                           uint64_t{table[(in >> 40) & 0xFF]} << 40 |
+                           uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
+      std::memcpy(bytes + i, &out, 8);
+    }
+    for (; i < end; ++i) bytes[i] = table[bytes[i]];
+  });
 }
 
 }  // namespace gain

@@ -16,8 +16,9 @@ void BM_ResampleChunk(benchmark::State& state, float step) {
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 7 + 3);
   pc::headless::ScriptedKeyboard keyboard;
   std::vector<uint8_t> output;
+  const pace::Resampler resampler(step);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pace::ResampleChunk(chunk, step, keyboard, output));
+    benchmark::DoNotOptimize(resampler.Resample(chunk, keyboard, output));
     benchmark::DoNotOptimize(output.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(output.size()));

@@ -68,7 +68,6 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
     if (!output) {
       // The chunk in progress is dropped; the ones before it are written.
       if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
-      shell_.aborted = 1;
       return Outcome::kAborted;
     }
     if (!target_.Write(*output)) return Outcome::kFailed;

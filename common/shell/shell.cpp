@@ -87,7 +87,6 @@ ConverterShell::Start ConverterShell::PrintPlain(const std::string& text) {
 }
 
 void ConverterShell::OpenWindows() {
-  aborted = 0;
   const Rect& m = layout_.main_window;
   kit_.WinOpen(m.left, m.top, m.right, m.bottom, kMainStyle, kTitleAttribute, "", kMainWindow);
   kit_.WinSetAttr(kMainWindow, kMainAttribute);

@@ -105,7 +105,6 @@ class ConverterShell {
 
   std::string source_name;
   std::string target_name;
-  int aborted = 0;
 
  private:
   void PrintMessageRow(std::string_view text);

@@ -81,7 +81,6 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
     StepBack(walk);
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
     if (shell.machine().keyboard.PollForEsc()) {
-      shell.aborted = 1;
       return Outcome::kAborted;
     }
     if (walk.last) chunk_buffer.assign(walk.chunk_length, voc::kSilenceByte);

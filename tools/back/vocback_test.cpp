@@ -225,7 +225,9 @@ TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone)
     EXPECT_EQ(Run("in.voc out.voc"), shell::kExitStopped);
     EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(3000, 7));
     EXPECT_EQ(LastError(), c.message);
-    if (c.message == packed) EXPECT_EQ(Main(15, 11, 33), "         IN.VOC is a PACKED file.");
+    if (c.message == packed) {
+      EXPECT_EQ(Main(15, 11, 33), "         IN.VOC is a PACKED file.");
+    }
     EXPECT_EQ(Main(15, 8, 8), std::string(8, ' '));  // no rate shown
     EXPECT_EQ(ReadFile("IN.VOC"), c.source);
   }

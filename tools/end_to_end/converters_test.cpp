@@ -80,7 +80,9 @@ class Started {
     close(in[0]);
     close(err[1]);
     err_fd_ = err[0];
-    if (!keys.empty()) EXPECT_EQ(write(in[1], keys.data(), keys.size()), ssize_t(keys.size()));
+    if (!keys.empty()) {
+      EXPECT_EQ(write(in[1], keys.data(), keys.size()), ssize_t(keys.size()));
+    }
     in_fd_ = in[1];
     if (!keep_open) CloseKeys();
   }

@@ -6,21 +6,6 @@
 
 namespace pace {
 
-bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& keyboard,
-                   std::vector<uint8_t>& output) {
-  // One pick for each position 1, 1 + S, 1 + 2S, ... (summed in single precision) that
-  // is at most the chunk's length.
-  output.resize(ResampledCount(static_cast<int32_t>(chunk.size()), step));
-  uint8_t* out = output.data();
-  const uint8_t* in = chunk.data();
-  float position = 1.0f;
-  return keyboard.RunPolled(output.size(), [&](size_t i) {
-    // position >= 1, so the conversion truncates to floor(position).
-    out[i] = in[static_cast<size_t>(position) - 1];
-    position = position + step;
-  });
-}
-
 Resampler::Resampler(float step, int longest_chunk) {
   const float length = static_cast<float>(longest_chunk);
   for (float position = 1.0f; position <= length; position = position + step) {

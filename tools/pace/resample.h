@@ -15,21 +15,16 @@ namespace pace {
 // Source bytes per chunk (the ChunkBuffer).
 inline constexpr int kChunkSize = 6744;
 
-// Appends B[floor(P)] (1-based) for P = 1, 1 + S, 1 + 2S, ... (each sum rounded to
-// single) while P <= chunk.size(), polling the keyboard once per byte picked. `output`
-// is cleared first and reused, so a caller keeps one buffer for every chunk. False when
-// Esc stopped it; other keys are dropped. `step` must be positive.
-bool ResampleChunk(std::span<const uint8_t> chunk, float step, pc::Keyboard& keyboard,
-                   std::vector<uint8_t>& output);
-
-// ResampleChunk for every chunk of one run. The picks depend only on the step and the
-// chunk's length, and every chunk starts again at P = 1.0, so the positions are worked out
-// once: a shorter chunk picks the first of them, those at positions up to its length.
+// VOCPACE's ResampleChunk for every chunk of one run: B[floor(P)] (1-based) for P = 1, 1 + S,
+// 1 + 2S, ... (each sum rounded to single) while P <= the chunk's length, with one poll
+// of the keyboard per byte picked. The picks depend only on the step and the chunk's
+// length, and every chunk starts again at P = 1.0, so the positions are worked out once:
+// a shorter chunk picks the first of them, those at positions up to its length.
 class Resampler {
  public:
   explicit Resampler(float step, int longest_chunk = kChunkSize);
-  // The same bytes, polls and result as ResampleChunk with the step; chunks up to
-  // `longest_chunk` bytes.
+  // Clears `output` and fills it with the picks of `chunk` (up to `longest_chunk` bytes).
+  // False when Esc stopped it; other keys are dropped.
   bool Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
                 std::vector<uint8_t>& output) const;
 
@@ -38,7 +33,7 @@ class Resampler {
   std::vector<uint16_t> picks_;   // floor(P) - 1: the 0-based source index of each pick
 };
 
-// How many bytes ResampleChunk picks from a chunk of `length` bytes.
+// How many bytes a chunk of `length` bytes gives.
 int32_t ResampledCount(int32_t length, float step);
 
 // The length of the whole target for a source of `file_size` bytes: the 32-byte prefix,

@@ -56,7 +56,7 @@ TEST(ResampleTest, StepTablePicksAndBytesPerChunk) {
     EXPECT_EQ(positions.back(), c.last_position);
 
     const long polls_before = keyboard.polls();
-    ASSERT_TRUE(ResampleChunk(chunk, step, keyboard, output));
+    ASSERT_TRUE(Resampler(step).Resample(chunk, keyboard, output));
     EXPECT_EQ(output, Picks(chunk, positions));
     EXPECT_EQ(keyboard.polls() - polls_before, static_cast<long>(c.per_chunk));
     EXPECT_EQ(ResampledCount(kChunkSize, step), static_cast<int32_t>(c.per_chunk));
@@ -81,14 +81,14 @@ TEST(ResampleTest, EscStopsTheChunkAndOtherKeysAreDropped) {
   {
     pc::headless::ScriptedKeyboard keyboard;
     keyboard.TypeAfterPolls(10, "x ");
-    ASSERT_TRUE(ResampleChunk(chunk, 2.0f, keyboard, output));
+    ASSERT_TRUE(Resampler(2.0f).Resample(chunk, keyboard, output));
     EXPECT_EQ(output.size(), 500u);
     EXPECT_TRUE(keyboard.empty());
   }
   {
     pc::headless::ScriptedKeyboard keyboard;
     keyboard.TypeAfterPolls(10, "x\x1b");
-    EXPECT_FALSE(ResampleChunk(chunk, 2.0f, keyboard, output));
+    EXPECT_FALSE(Resampler(2.0f).Resample(chunk, keyboard, output));
     EXPECT_EQ(keyboard.polls(), 12);
   }
 }
@@ -104,18 +104,18 @@ TEST(ResampleTest, TargetLengthCountsEveryChunkAndTheFinalByte) {
   }
 }
 
-TEST(ResampleTest, TheResamplerPicksAndPollsAsResampleChunkForEveryLength) {
+TEST(ResampleTest, TheResamplerPicksAndPollsOncePerPickForEveryLength) {
   const Bytes chunk = Chunk(kChunkSize);
   for (const float step : {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f}) {
     const Resampler resampler(step);
-    Bytes direct, cached;
+    Bytes cached;
     for (size_t length = 0; length <= static_cast<size_t>(kChunkSize); ++length) {
       const auto part = std::span(chunk).first(length);
-      pc::headless::ScriptedKeyboard direct_keys, cached_keys;
-      ASSERT_TRUE(ResampleChunk(part, step, direct_keys, direct));
-      ASSERT_TRUE(resampler.Resample(part, cached_keys, cached));
-      ASSERT_EQ(cached, direct) << step << " " << length;
-      ASSERT_EQ(cached_keys.polls(), direct_keys.polls());
+      const Bytes expected = Picks(chunk, ReferencePositions(static_cast<int>(length), step));
+      pc::headless::ScriptedKeyboard keys;
+      ASSERT_TRUE(resampler.Resample(part, keys, cached));
+      ASSERT_EQ(cached, expected) << step << " " << length;
+      ASSERT_EQ(keys.polls(), static_cast<long>(expected.size()));
     }
     pc::headless::ScriptedKeyboard keys;
     keys.TypeAfterPolls(10, "x\x1b");

@@ -62,10 +62,10 @@ TEST(SdlWindowKeysTest, F11AndAltEnterSwitchFullscreenOtherFormsReachTheProgram)
     bool toggle;
   };
   const Case cases[] = {
-      {SDLK_F11, KMOD_NONE, true},        {SDLK_F11, KMOD_NUM, true},
-      {SDLK_RETURN, KMOD_LALT, true},     {SDLK_KP_ENTER, KMOD_RALT, true},
-      {SDLK_F11, KMOD_LSHIFT, false},     {SDLK_F11, KMOD_LALT, false},
-      {SDLK_RETURN, KMOD_NONE, false},    {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+      {SDLK_F11, KMOD_NONE, true},     {SDLK_F11, KMOD_NUM, true},
+      {SDLK_RETURN, KMOD_LALT, true},  {SDLK_KP_ENTER, KMOD_RALT, true},
+      {SDLK_F11, KMOD_LSHIFT, false},  {SDLK_F11, KMOD_LALT, false},
+      {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
       {SDLK_F10, KMOD_NONE, false},
   };
   for (const Case& c : cases) {

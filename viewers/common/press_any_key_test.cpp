@@ -72,8 +72,8 @@ TEST(PressAnyKeyBoxTest, AWaitingKeyEndsItAtOnce) {
 TEST(PressAnyKeyBoxTest, ClicksFromBeforeTheBoxDoNotEndItOnlyItsOwnKeyOrPress) {
   struct Case {
     const char* name;
-    bool state_taken;  // the click was already reported by MouseState before the box
-    bool held;         // the button is still down when the box opens
+    bool state_taken;   // the click was already reported by MouseState before the box
+    bool held;          // the button is still down when the box opens
     bool press_in_box;  // else a key ends the box
   };
   const Case cases[] = {
@@ -128,8 +128,8 @@ TEST(PressAnyKeyBoxTest, ASecondInTheBoxSleepsAndShowsNoFrameWithoutAChange) {
     long polls = 0;
   } keyboard(v.hm.clock);
   pc::Machine machine = v.hm.machine();
-  pc::Machine timed{machine.clock, machine.ports, keyboard, machine.text, machine.console,
-                    machine.graphics, machine.mouse};
+  pc::Machine timed{machine.clock,   machine.ports,    keyboard,     machine.text,
+                    machine.console, machine.graphics, machine.mouse};
   ViewerScreen screen(timed, kVocViewDesign);
   screen.kit.FontRegister(3, kit::KitFont(3));
   screen.kit.FontSelect(3);

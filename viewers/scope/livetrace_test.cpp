@@ -177,7 +177,8 @@ TEST_F(LiveTraceTest, EveryFrameOfTheSweepShowsTheCentrePointsWhite) {
   graphics.screen.on_frame = [&](const pc::GraphicsScreen& frame) {
     if (!sweeping) return;
     ++frames;
-    for (int x = 1; x < 640; ++x) ASSERT_EQ(frame.Pixel(x, 128), kWhite) << x << " frame " << frames;
+    for (int x = 1; x < 640; ++x)
+      ASSERT_EQ(frame.Pixel(x, 128), kWhite) << x << " frame " << frames;
   };
   // Silence, and every tenth sample far enough below it to move the trace on.
   std::vector<uint8_t> samples(3000, 128);

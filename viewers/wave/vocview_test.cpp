@@ -377,7 +377,7 @@ TEST_F(ThreePageTest, EscDuringDrawingKeepsTheCounter) {
 
 TEST_F(ThreePageTest, AClickOnNonStopDoesNotEndTheBoxAtTheFileEnd) {
   TypeNameAndResolution();
-  graphics_.mouse.ScriptClick(67 * 8, 20 * 14 + 5, 9);  // NonStop, at the tenth column
+  graphics_.mouse.ScriptClick(67 * 8, 20 * 14 + 5, 9);    // NonStop, at the tenth column
   CharAfterPolls(kPage + 1 + kPage + 1 + 20 + 100, 'z');  // 100 empty passes in the box
   Type("\r");
   ASSERT_EQ(Run(), 0);
@@ -408,7 +408,7 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
     pc::headless::FakeClock& clock;
     long polls = 0;
   } keyboard(probe_, hm_.clock);
-  pc::Machine timed{machine.clock,   machine.ports,    keyboard,     machine.text,
+  pc::Machine timed{machine.clock,   machine.ports,    keyboard,      machine.text,
                     machine.console, machine.graphics, machine.mouse, false};
   TypeNameAndResolution();
   CharAfterPolls(kPage + 1, 'x');  // at the first look after the second
@@ -432,8 +432,8 @@ TEST_F(VocViewTest, TheFinalValueReplacesTheWholeFieldForEveryFileSize) {
     int64_t size;
     bool jump_to_end;  // a click at the slider's right end in the first Pause wait
   };
-  const Case cases[] = {{0, false},   {1, false},   {75, false},
-                        {76, false},  {640, false}, {2147483647, true}};
+  const Case cases[] = {{0, false},  {1, false},   {75, false},
+                        {76, false}, {640, false}, {2147483647, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     std::filesystem::remove("Z.RAW");

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace pc::sdl {
@@ -29,6 +30,38 @@ bool StartVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   }
   return false;
+}
+
+// Whether an OpenGL renderer draws through a software rasteriser (Mesa's llvmpipe,
+// softpipe or swrast, as on a virtual desktop): such a GL costs several times the CPU of
+// SDL's own software renderer for this picture.
+bool GlRendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
+}
+
+// The GPU's renderer where there is one; SDL's software renderer, writing straight to
+// the window's own framebuffer, where the GL is software anyway. A driver the user
+// names in SDL_RENDER_DRIVER is taken as given.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return renderer;
+  if (renderer != nullptr && !GlRendersInSoftware(renderer)) return renderer;
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 uint32_t Argb(Rgb rgb) {
@@ -62,7 +95,7 @@ bool SdlWindow::Open() {
     if (window_ == nullptr) return false;
   }
   if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = CreateRenderer(window_);
     if (renderer_ == nullptr) return false;
   }
   if (texture_ == nullptr) {

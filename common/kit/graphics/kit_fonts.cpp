@@ -1,5 +1,6 @@
 #include "common/kit/graphics/kit_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -48,23 +49,28 @@ Glyph Bold(std::span<const uint8_t> small) {
 
 // Font 2: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
 // same baseline (row 6). A glyph without a descender drops its blank last row. One with
-// a descender (row 7 in use) loses one row of a repeated pair from row 2 down instead,
-// so its body still starts at the x-height and its tail ends on the baseline: "p" keeps
-// its lower-case look beside "n". Without such a pair its last two rows are merged.
+// a descender (row 7 in use) keeps its body at the x-height and its tail on the
+// baseline, one row shorter: a tail that ends in a foot under its stem ("p", "q") loses
+// the stem row, so the closed bowl and the foot tell it from "r"; a tail that hooks
+// sideways ("g", "y", "j") keeps its hook, and the body loses one row of a repeated pair
+// instead. Without such a pair the last two rows are merged.
 Glyph Small(std::span<const uint8_t> small) {
   Glyph glyph{};
-  if (small[7] == 0) {
-    std::copy(small.begin(), small.begin() + 7, glyph.begin());
-    return glyph;
-  }
-  for (int row = 2; row < 7; ++row) {
-    if (small[row] != small[row + 1]) continue;
+  const auto drop = [&](int row) {
     std::copy(small.begin(), small.begin() + row, glyph.begin());
     std::copy(small.begin() + row + 1, small.end(), glyph.begin() + row);
-    return glyph;
+  };
+  if (small[7] == 0) {
+    drop(7);
+  } else if (small[6] != 0 && (small[6] & small[7]) == small[6]) {
+    drop(6);
+  } else if (const auto pair = std::adjacent_find(small.begin() + 2, small.begin() + 7);
+             pair != small.begin() + 7) {
+    drop(static_cast<int>(pair - small.begin()));
+  } else {
+    drop(7);
+    glyph[6] = static_cast<uint8_t>(small[6] | small[7]);
   }
-  std::copy(small.begin(), small.begin() + 6, glyph.begin());
-  glyph[6] = static_cast<uint8_t>(small[6] | small[7]);
   return glyph;
 }
 

@@ -112,6 +112,13 @@ TEST(KitFontsTest, SmallLettersWithDescendersSitOnTheBaselineAsLowerCase) {
   EXPECT_EQ(GlyphOf(font, 'q')[6] & 0x1F, GlyphOf(font, 'q')[6]);
   EXPECT_EQ(GlyphOf(font, 'p')[2], pc::fonts::Glyph8x8('p')[2]);  // the bowl's top
   EXPECT_NE(GlyphOf(font, 'p')[2], GlyphOf(font, 'P')[2]);
+  // Their bowls stay closed above the foot, so 'p' is no 'r'.
+  for (const char c : std::string_view("pq")) {
+    EXPECT_EQ(GlyphOf(font, c)[5], pc::fonts::Glyph8x8(c)[5]) << c;
+    EXPECT_EQ(GlyphOf(font, c)[6], pc::fonts::Glyph8x8(c)[7]) << c;
+  }
+  EXPECT_FALSE(
+      std::equal(GlyphOf(font, 'p').begin(), GlyphOf(font, 'p').end(), GlyphOf(font, 'r').begin()));
   for (const char c : std::string_view("gy")) {
     EXPECT_EQ(GlyphOf(font, c)[6], pc::fonts::Glyph8x8(c)[7]) << c;  // the tail's bottom
     EXPECT_EQ(GlyphOf(font, c)[5], pc::fonts::Glyph8x8(c)[6]) << c;

@@ -153,7 +153,7 @@ class GraphicsScreen {
 
   // --- Frames ------------------------------------------------------------------------------
 
-  // At most this many frames a second.
+  // The shortest time from one frame to the next: at most 60 frames a second.
   static constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
 
   // The mouse whose pointer is drawn over the picture while it is visible; null: none.

@@ -18,6 +18,7 @@ void GraphicsScreen::Enter() {
   default_attribute_ = 15;
   cursor_row_ = 1;
   cursor_column_ = 1;
+  shown_any_ = false;  // the first frame of the mode always shows
   MarkChanged();
 }
 
@@ -60,10 +61,54 @@ void GraphicsScreen::PutPixel(int x, int y, uint8_t attribute, PixelOp op) {
   }
 }
 
-void GraphicsScreen::MarkChanged() {
-  ++changes_;
-  Changed();
+void GraphicsScreen::MarkChanged() { ++changes_; }
+
+GraphicsScreen::FrameState GraphicsScreen::FrameNow() const {
+  FrameState state{.changes = changes_};
+  if (pointer_mouse_ != nullptr && pointer_mouse_->visible()) {
+    state.pointer = true;
+    state.pointer_x = pointer_mouse_->x();
+    state.pointer_y = pointer_mouse_->y();
+    state.pointer_shape = pointer_mouse_->shape();
+  }
+  if (input_active_) {
+    state.input = true;
+    state.input_row = cursor_row_;
+    state.input_column = cursor_column_;
+  }
+  return state;
 }
+
+void GraphicsScreen::Present() {
+  if (!active_ || (shown_any_ && !FrameChanged())) return;
+  ShowFrame();
+  ++frames_;
+  shown_ = FrameNow();
+  shown_any_ = true;
+  exposed_ = false;
+  last_frame_nanos_ = clock_.Nanos();
+}
+
+void GraphicsScreen::PresentIfDue() {
+  if (!active_ || (shown_any_ && !FrameChanged())) return;
+  if (shown_any_ && clock_.Nanos() - last_frame_nanos_ < kFrameNanos) return;
+  Present();
+}
+
+void GraphicsScreen::WaitForInput(int64_t timeout_nanos) {
+  if (active_ && (!shown_any_ || FrameChanged())) {
+    const int64_t due = last_frame_nanos_ + kFrameNanos;
+    const int64_t now = clock_.Nanos();
+    if (!shown_any_ || now >= due) {
+      Present();
+    } else {
+      timeout_nanos = std::min(timeout_nanos, due - now);
+    }
+  }
+  Sleep(timeout_nanos);
+}
+
+void GraphicsScreen::Sleep(int64_t nanos) { clock_.WaitUntil(clock_.Nanos() + nanos); }
 
 void GraphicsScreen::Point(int x, int y, int attribute, PixelOp op) {
   PutPixel(x, y, static_cast<uint8_t>(attribute & 15), op);

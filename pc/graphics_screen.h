@@ -10,6 +10,7 @@
 
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "pc/speaker.h"
 
 namespace pc {
@@ -32,7 +33,11 @@ struct Rgb {
 // Every pixel holds an attribute 0..15; each attribute is shown in the EGA colour
 // number held by its palette register. Coordinates off the screen are clipped. A backend
 // (the SDL window, a PNG writer) reads pixels(), palette() and changes(); the SDL
-// backend overrides Present(), Enter() and Leave().
+// backend overrides ShowFrame(), Sleep(), Enter() and Leave().
+//
+// A frame is the picture with the pointer and the line input's cursor over it. It goes
+// to the display only when one of them changed, at most 60 times a second while the
+// program draws, and before the program waits.
 class GraphicsScreen {
  public:
   static constexpr int kWidth = 640;
@@ -146,22 +151,60 @@ class GraphicsScreen {
   // Counts every change of pixels or palette: a backend shows the frame when it moved.
   uint64_t changes() const { return changes_; }
 
-  // Brings the frame to the display. Called before the program waits (Input, the
-  // keyboard's Wait); the SDL backend also presents at most about 60 times a second
-  // while drawing. Does nothing here.
-  virtual void Present() {}
+  // --- Frames ------------------------------------------------------------------------------
+
+  // The shortest time from one frame to the next: at most 60 frames a second.
+  static constexpr int64_t kFrameNanos = 1'000'000'000 / 60;
+
+  // The mouse whose pointer is drawn over the picture while it is visible; null: none.
+  void set_pointer(const Mouse* mouse) { pointer_mouse_ = mouse; }
+
+  // Shows the frame now if it changed since the last one shown (or was lost, Expose).
+  void Present();
+  // Shows the frame if it changed and a frame time has passed since the last one: called
+  // at every poll of the keyboard or the mouse, so a frame never shows half a step.
+  void PresentIfDue();
+  // The display lost the picture (exposed, resized): the next frame is shown even if
+  // nothing changed.
+  void Expose() { exposed_ = true; }
+  // Waits for input without spinning: shows a changed frame when it is due, then sleeps
+  // until input may have come or `timeout_nanos` have passed, waking early for a frame
+  // that is still to be shown. The caller looks for a key or a click afterwards.
+  void WaitForInput(int64_t timeout_nanos);
+  uint64_t frames() const { return frames_; }  // frames shown so far
 
   static bool OnScreen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
 
  protected:
-  // Called after every change of pixels or palette; a backend may present from here.
-  virtual void Changed() {}
+  // Brings the frame to the display: the pixels, the pointer of pointer() and the input
+  // cursor. Nothing here.
+  virtual void ShowFrame() {}
+  // Sleeps for `nanos` or until input arrives, whichever is first. Here: the clock waits.
+  virtual void Sleep(int64_t nanos);
+
+  // The mouse whose pointer a frame shows, when it is visible.
+  const Mouse* pointer() const { return pointer_mouse_; }
 
  private:
   void PutPixel(int x, int y, uint8_t attribute, PixelOp op);
   void MarkChanged();
   void PrintChar(uint8_t ch);
   void NextRow();
+
+  // What a frame shows besides the pixels: its pointer and its input cursor.
+  struct FrameState {
+    uint64_t changes = 0;
+    bool pointer = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
+    int pointer_shape = 0;
+    bool input = false;
+    int input_row = 0;
+    int input_column = 0;
+    bool operator==(const FrameState&) const = default;
+  };
+  FrameState FrameNow() const;
+  bool FrameChanged() const { return exposed_ || FrameNow() != shown_; }
 
   Clock& clock_;
   Speaker& speaker_;
@@ -175,6 +218,12 @@ class GraphicsScreen {
   bool input_active_ = false;
   int bells_ = 0;
   uint64_t changes_ = 0;
+  const Mouse* pointer_mouse_ = nullptr;
+  FrameState shown_;
+  bool shown_any_ = false;
+  bool exposed_ = false;
+  int64_t last_frame_nanos_ = 0;
+  uint64_t frames_ = 0;
 };
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "pc/fonts/vga_fonts.h"
 #include "pc/headless/fake_clock.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/mouse.h"
 
 namespace pc {
 namespace {
@@ -178,6 +179,57 @@ TEST_F(GraphicsScreenTest, InputEndsEmptyWhenTheKeyboardEnds) {
   EXPECT_EQ(screen.Input(enter), "");
   headless::ScriptedKeyboard longer("abcdef\r");
   EXPECT_EQ(screen.Input(longer, 4), "abcd");
+}
+
+TEST_F(GraphicsScreenTest, FramesGoOutOnlyWhenSomethingChangedAndAtMost60ASecond) {
+  Mouse mouse;
+  screen.set_pointer(&mouse);
+  screen.Present();  // the mode's first frame
+  ASSERT_EQ(screen.frames(), 1u);
+  // A program drawing every millisecond and polling after each step, for one second.
+  for (int ms = 0; ms < 1000; ++ms) {
+    screen.Point(ms % 640, 10, ms % 16);
+    screen.PresentIfDue();
+    clock.Advance(1'000'000);
+  }
+  EXPECT_GE(screen.frames(), 58u);
+  EXPECT_LE(screen.frames(), 61u);
+  // The last steps are still to be shown: the wait shows them once their frame is due.
+  const uint64_t paced = screen.frames();
+  screen.WaitForInput(10'000'000'000);
+  screen.WaitForInput(10'000'000);
+  ASSERT_EQ(screen.frames(), paced + 1);
+  // Nothing changed since: neither a wait nor a poll shows a frame.
+  const uint64_t drawn = screen.frames();
+  for (int i = 0; i < 100; ++i) {
+    screen.PresentIfDue();
+    screen.WaitForInput(10'000'000);
+  }
+  EXPECT_EQ(screen.frames(), drawn);
+  EXPECT_GE(clock.now(), 1'000'000'000 + 101 * 10'000'000);  // the waits slept
+  // A pointer that moves is a change; a hidden one is none.
+  mouse.MoveTo(5, 5);
+  screen.WaitForInput(10'000'000);
+  EXPECT_EQ(screen.frames(), drawn);
+  mouse.Show();
+  screen.WaitForInput(10'000'000);
+  EXPECT_EQ(screen.frames(), drawn + 1);
+  // A change just after a frame waits for its frame time, and the wait wakes for it.
+  screen.Point(1, 1, 4);
+  const int64_t before = clock.now();
+  screen.WaitForInput(1'000'000'000);
+  EXPECT_EQ(screen.frames(), drawn + 1);
+  EXPECT_LE(clock.now() - before, GraphicsScreen::kFrameNanos);
+  screen.WaitForInput(1'000'000'000);
+  EXPECT_EQ(screen.frames(), drawn + 2);
+  // A picture the display lost is shown again; a line input shows its cursor at once.
+  screen.Expose();
+  screen.Present();
+  EXPECT_EQ(screen.frames(), drawn + 3);
+  headless::ScriptedKeyboard keys("a\r");
+  EXPECT_EQ(screen.Input(keys), "a");
+  EXPECT_EQ(screen.frames(), drawn + 5);  // before each of the two keys
+  screen.set_pointer(nullptr);
 }
 
 }  // namespace

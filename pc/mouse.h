@@ -61,9 +61,18 @@ class Mouse {
   // still shows in `buttons` once.
   State GetState() {
     Update();
-    State state{buttons_ | pressed_since_state_, x_, y_};
+    State state{(buttons_ & ~forgotten_) | pressed_since_state_, x_, y_};
     pressed_since_state_ = 0;
     return state;
+  }
+  // Forgets the presses and releases so far, taken or not, and the buttons held now until
+  // they are released: from here on only a new press counts. Reads the pending events
+  // first, so a click that already happened is forgotten too.
+  void ForgetPresses() {
+    Update();
+    events_.clear();
+    pressed_since_state_ = 0;
+    forgotten_ = buttons_;
   }
   // The oldest press or release not yet taken.
   std::optional<MouseEvent> TakeEvent() {
@@ -111,6 +120,7 @@ class Mouse {
   void Release(int button) {
     if (!(buttons_ & button)) return;
     buttons_ &= ~button;
+    forgotten_ &= ~button;
     Queue({false, button, x_, y_});
   }
 
@@ -128,6 +138,7 @@ class Mouse {
   int y_ = 175;
   int buttons_ = 0;
   int pressed_since_state_ = 0;
+  int forgotten_ = 0;  // held since ForgetPresses: not reported until pressed again
   std::deque<MouseEvent> events_;
   bool visible_ = false;
   int shape_ = mouse_shapes::kArrow;

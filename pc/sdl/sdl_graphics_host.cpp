@@ -23,11 +23,11 @@ int RunViewer(std::string_view program_name, int /*argc*/, char** /*argv*/,
 
   SdlWindow window{std::string(program_name)};  // probes the display
   SdlEvents events(window);
-  SdlGraphicsScreen screen(clock, speaker, window);
+  SdlGraphicsScreen screen(clock, speaker, window, events);
   SdlMouse mouse(events, screen);
   SdlKeyboard keyboard(events, screen);
   events.set_mouse(&mouse);
-  screen.set_mouse(&mouse);
+  screen.set_pointer(&mouse);
 
   Machine machine{clock, ports, keyboard, text, console};
   machine.graphics = &screen;

@@ -1,11 +1,25 @@
 #include "pc/sdl/sdl_graphics_host_devices.h"
 
-#include <SDL2/SDL_timer.h>
+#include <algorithm>
 
 namespace pc::sdl {
+namespace {
 
-SdlGraphicsScreen::SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window)
-    : GraphicsScreen(clock, speaker), window_(window) {
+// The longest sleep of a key wait between two looks at the window: events wake it
+// earlier, so this only bounds how late a closed window is noticed.
+constexpr int64_t kWaitSliceNanos = 250'000'000;
+
+// Reads the window's pending events; a lost picture is shown again with the next frame.
+void Pump(SdlEvents& events, SdlGraphicsScreen& screen, bool now = false) {
+  events.Pump(now);
+  if (events.TakeRedraw()) screen.Expose();
+}
+
+}  // namespace
+
+SdlGraphicsScreen::SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window,
+                                     SdlEvents& events)
+    : GraphicsScreen(clock, speaker), window_(window), events_(events) {
   set_has_display(window.video_available());
 }
 
@@ -20,50 +34,35 @@ void SdlGraphicsScreen::Leave() {
   window_.Hide();
 }
 
-void SdlGraphicsScreen::Present() {
-  if (!window_.shown()) return;
-  window_.Present(*this, mouse_);
-  shown_changes_ = changes();
-  shown_pointer_ = PointerNow();
-  last_present_ms_ = SDL_GetTicks64();
-  redraw_pending_ = false;
-}
+void SdlGraphicsScreen::ShowFrame() { window_.Present(*this, pointer()); }
 
-void SdlGraphicsScreen::PresentIfDue(bool redraw) {
-  redraw_pending_ = redraw_pending_ || redraw;
-  if (!redraw_pending_ && changes() == shown_changes_ && PointerNow() == shown_pointer_) return;
-  if (SDL_GetTicks64() - last_present_ms_ < kFrameMs) return;
-  Present();
-}
-
-SdlGraphicsScreen::Pointer SdlGraphicsScreen::PointerNow() const {
-  if (mouse_ == nullptr || !mouse_->visible()) return {};
-  return Pointer{true, mouse_->x(), mouse_->y(), mouse_->shape()};
+void SdlGraphicsScreen::Sleep(int64_t nanos) {
+  // Whole milliseconds, rounded up: a frame due in 0.3 ms must not make a busy loop.
+  const int64_t ms = (nanos + 999'999) / 1'000'000;
+  events_.WaitAndPump(static_cast<int>(std::max<int64_t>(ms, 1)));
+  if (events_.TakeRedraw()) Expose();
 }
 
 std::optional<Key> SdlKeyboard::PollNow() {
-  events_.Pump();
-  screen_.PresentIfDue(events_.TakeRedraw());
+  Pump(events_, screen_);
+  screen_.PresentIfDue();
   if (events_.closed()) return Key::Char(keys::kEsc);
   return events_.TakeKey();
 }
 
 std::optional<Key> SdlKeyboard::Wait() {
-  screen_.Present();
   while (true) {
-    events_.Pump(true);
+    Pump(events_, screen_, true);
     if (events_.closed()) return std::nullopt;
     if (const auto key = events_.TakeKey()) return key;
     if (!screen_.active()) return std::nullopt;  // no window: no key can come
-    if (events_.TakeRedraw()) screen_.Present();
-    events_.WaitAndPump(static_cast<int>(SdlGraphicsScreen::kFrameMs));
-    if (events_.TakeRedraw()) screen_.Present();
+    screen_.WaitForInput(kWaitSliceNanos);
   }
 }
 
 void SdlMouse::Update() {
-  events_.Pump();
-  screen_.PresentIfDue(events_.TakeRedraw());
+  Pump(events_, screen_);
+  screen_.PresentIfDue();
 }
 
 }  // namespace pc::sdl

@@ -12,42 +12,22 @@
 namespace pc::sdl {
 
 // The graphics screen shown in the SDL window: entering the mode opens the window,
-// leaving it hides the window. While the program draws, the frame is shown at most
-// about 60 times a second; Present() shows it at once (before every wait).
+// leaving it hides the window. Frames go to the window as GraphicsScreen paces them; a
+// wait for input sleeps on the window's events.
 class SdlGraphicsScreen final : public GraphicsScreen {
  public:
-  static constexpr uint64_t kFrameMs = 16;
-
-  SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window);
-
-  void set_mouse(const Mouse* mouse) { mouse_ = mouse; }
+  SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window, SdlEvents& events);
 
   void Enter() override;
   void Leave() override;
-  void Present() override;
-  // Shows the frame if it changed (or must be redrawn) and a frame time has passed.
-  void PresentIfDue(bool redraw = false);
 
  protected:
-  void Changed() override { PresentIfDue(); }
+  void ShowFrame() override;
+  void Sleep(int64_t nanos) override;
 
  private:
-  // The pointer as last shown: a change of it needs a new frame as well.
-  struct Pointer {
-    bool visible = false;
-    int x = 0;
-    int y = 0;
-    int shape = 0;
-    bool operator==(const Pointer&) const = default;
-  };
-  Pointer PointerNow() const;
-
   SdlWindow& window_;
-  const Mouse* mouse_ = nullptr;
-  Pointer shown_pointer_;
-  uint64_t shown_changes_ = 0;
-  uint64_t last_present_ms_ = 0;
-  bool redraw_pending_ = false;
+  SdlEvents& events_;
 };
 
 // The keyboard of the SDL window. Once the window is closed, Poll() gives Esc every time

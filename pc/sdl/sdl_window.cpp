@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace pc::sdl {
@@ -31,6 +32,38 @@ bool StartVideo() {
   return false;
 }
 
+// Whether an OpenGL renderer draws through a software rasteriser (Mesa's llvmpipe,
+// softpipe or swrast, as on a virtual desktop): such a GL costs several times the CPU of
+// SDL's own software renderer for this picture.
+bool GlRendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (std::strstr(name, soft) != nullptr) return true;
+  }
+  return false;
+}
+
+// The GPU's renderer where there is one; SDL's software renderer, writing straight to
+// the window's own framebuffer, where the GL is software anyway. A driver the user
+// names in SDL_RENDER_DRIVER is taken as given.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return renderer;
+  if (renderer != nullptr && !GlRendersInSoftware(renderer)) return renderer;
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 uint32_t Argb(Rgb rgb) {
   return 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 |
          rgb.b;
@@ -53,13 +86,16 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::Open() {
   if (!video_) return false;
   if (window_ == nullptr) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Rect desktop{0, 0, kBaseWidth, kBaseHeight};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+    const int scale = OpeningScale(desktop.w, desktop.h);
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kInitialWidth, kInitialHeight, SDL_WINDOW_RESIZABLE);
+                               kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return false;
   }
   if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = CreateRenderer(window_);
     if (renderer_ == nullptr) return false;
   }
   if (texture_ == nullptr) {
@@ -69,8 +105,16 @@ bool SdlWindow::Open() {
   }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // Only the drawn pointer shows over the window; elsewhere the system's is untouched.
+  SDL_ShowCursor(SDL_DISABLE);
   shown_ = true;
   return true;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlWindow::Hide() {
@@ -81,10 +125,17 @@ void SdlWindow::Hide() {
 uint32_t SdlWindow::id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
 
 ViewRect SdlWindow::View() const {
-  int w = kInitialWidth;
-  int h = kInitialHeight;
-  if (window_ != nullptr) SDL_GetWindowSize(window_, &w, &h);
-  return FitFourByThree(w, h);
+  int w = kBaseWidth;
+  int h = kBaseHeight;
+  if (window_ == nullptr) return FitView(w, h);
+  SDL_GetWindowSize(window_, &w, &h);
+  int out_w = w;
+  int out_h = h;
+  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (out_w <= 0 || out_h <= 0) return FitView(w, h);
+  // The picture is placed in output pixels; events come in window points (HiDPI).
+  const ViewRect out = FitView(out_w, out_h);
+  return ViewRect{out.x * w / out_w, out.y * h / out_h, out.w * w / out_w, out.h * h / out_h};
 }
 
 void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
@@ -109,7 +160,7 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   int out_w = 0;
   int out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const ViewRect view = FitFourByThree(out_w, out_h);
+  const ViewRect view = FitView(out_w, out_h);
   const SDL_Rect target{view.x, view.y, view.w, view.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

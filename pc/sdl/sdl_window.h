@@ -14,18 +14,20 @@ struct SDL_Texture;
 
 namespace pc::sdl {
 
-// The SDL2 window that shows the graphics screen: 640 x 480 at first, resizable, the
-// 640 x 350 picture stretched to the largest 4:3 rectangle that fits (linear filtering,
-// so every row keeps its weight), black around it. The mouse pointer and the text
-// cursor of a line input are drawn over the picture, never into the screen's pixels.
+// The SDL2 window that shows the graphics screen: opened at the largest whole multiple
+// of 640 x 480 that fits the desktop, resizable, with fullscreen on F11 or Alt+Enter.
+// The 640 x 350 picture is shown at 4:3 by nearest sampling (sharp pixels) as FitView
+// places it, black around it. The system pointer is hidden over the window; the mouse
+// pointer and the text cursor of a line input are drawn over the picture, never into
+// the screen's pixels.
 //
 // The video subsystem is started by the constructor on a real display (X11, Wayland or
 // the Linux console, never SDL's offscreen fallback); video_available() tells whether
 // the host has one. The window itself is created by Open().
 class SdlWindow {
  public:
-  static constexpr int kInitialWidth = 640;
-  static constexpr int kInitialHeight = 480;
+  static constexpr int kBaseWidth = 640;  // the picture at 1x
+  static constexpr int kBaseHeight = 480;
 
   explicit SdlWindow(std::string title);
   ~SdlWindow();
@@ -38,6 +40,8 @@ class SdlWindow {
   bool Open();
   void Hide();
   bool shown() const { return shown_; }
+  // Between a window and the whole screen.
+  void ToggleFullscreen();
   uint32_t id() const;  // SDL's window id; 0 before Open
 
   // Draws `screen` with the palette applied, `mouse`'s pointer when it is visible (null:

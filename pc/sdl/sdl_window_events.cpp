@@ -61,7 +61,10 @@ void SdlEvents::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      if (const auto key = KeyFromKeysym(event.key.keysym.sym, event.key.keysym.mod)) {
+      if (IsFullscreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (event.key.repeat == 0) window_.ToggleFullscreen();
+        redraw_ = true;
+      } else if (const auto key = KeyFromKeysym(event.key.keysym.sym, event.key.keysym.mod)) {
         keys_.push_back(*key);
       }
       break;
@@ -72,7 +75,6 @@ void SdlEvents::Handle(const SDL_Event& event) {
       if (mouse_ != nullptr) {
         const ScreenPoint p = WindowToScreen(event.motion.x, event.motion.y, window_.View());
         mouse_->MoveTo(p.x, p.y);
-        if (mouse_->visible()) redraw_ = true;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -29,7 +29,7 @@ class SdlEvents {
 
   std::optional<Key> TakeKey();
   bool closed() const { return closed_; }
-  // The picture must be drawn again (exposed, resized, the pointer moved).
+  // The picture must be drawn again (exposed, resized, fullscreen switched).
   bool TakeRedraw() {
     const bool redraw = redraw_;
     redraw_ = false;

@@ -43,6 +43,12 @@ uint8_t FunctionKey(int index, uint16_t modifiers) {  // index 0 for F1
 
 }  // namespace
 
+bool IsFullscreenToggle(SDL_Keycode sym, uint16_t modifiers) {
+  const bool other = (modifiers & (KMOD_SHIFT | KMOD_CTRL | KMOD_GUI)) != 0;
+  if (sym == SDLK_F11) return !other && (modifiers & KMOD_ALT) == 0;
+  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 && !other;
+}
+
 std::optional<Key> KeyFromKeysym(SDL_Keycode sym, uint16_t modifiers) {
   switch (sym) {
     case SDLK_RETURN:

@@ -17,6 +17,10 @@ namespace pc::sdl {
 // type a character give nothing here; their character comes as text (KeysFromText).
 std::optional<Key> KeyFromKeysym(SDL_Keycode sym, uint16_t modifiers);
 
+// Whether a key press switches the window between windowed and fullscreen (F11 alone, or
+// Alt+Enter as in DOS emulators) instead of reaching the program.
+bool IsFullscreenToggle(SDL_Keycode sym, uint16_t modifiers);
+
 // The keys of typed UTF-8 text: each code point as its code page 437 character; code
 // points that code page 437 lacks are dropped.
 std::vector<Key> KeysFromText(std::string_view utf8);

@@ -55,6 +55,25 @@ TEST(SdlWindowKeysTest, KeysymsAndModifiersGiveBiosKeys) {
   }
 }
 
+TEST(SdlWindowKeysTest, F11AndAltEnterSwitchFullscreenOtherFormsReachTheProgram) {
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t modifiers;
+    bool toggle;
+  };
+  const Case cases[] = {
+      {SDLK_F11, KMOD_NONE, true},     {SDLK_F11, KMOD_NUM, true},
+      {SDLK_RETURN, KMOD_LALT, true},  {SDLK_KP_ENTER, KMOD_RALT, true},
+      {SDLK_F11, KMOD_LSHIFT, false},  {SDLK_F11, KMOD_LALT, false},
+      {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+      {SDLK_F10, KMOD_NONE, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsFullscreenToggle(c.sym, c.modifiers), c.toggle)
+        << SDL_GetKeyName(c.sym) << " mod " << c.modifiers;
+  }
+}
+
 TEST(SdlWindowKeysTest, TypedTextBecomesCodePage437Characters) {
   const auto keys = KeysFromText("aZ \xC3\xA9\xE2\x96\x88\xE2\x82\xAC!");  // é, full block, euro
   const std::vector<Key> expected = {Key::Char('a'),  Key::Char('Z'),  Key::Char(' '),

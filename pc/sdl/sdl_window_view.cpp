@@ -47,8 +47,21 @@ ShapePixel At(int shape, int px, int py) {
 
 }  // namespace
 
-ViewRect FitFourByThree(int width, int height) {
+// The picture at 1x: 640 x 350 shown at 4:3.
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 480;
+
+int OpeningScale(int width, int height) {
+  return std::max(1, std::min(width / kViewWidth, height / kViewHeight));
+}
+
+ViewRect FitView(int width, int height) {
   if (width <= 0 || height <= 0) return {};
+  if (const int scale = std::min(width / kViewWidth, height / kViewHeight); scale >= 1) {
+    const int w = kViewWidth * scale;
+    const int h = kViewHeight * scale;
+    return ViewRect{(width - w) / 2, (height - h) / 2, w, h};
+  }
   // The widest 4:3 rectangle: width w and height w * 3 / 4, unless the height limits it.
   int w = width;
   int h = width * 3 / 4;

@@ -5,8 +5,10 @@
 
 namespace pc::sdl {
 
-// Where the 640 x 350 screen appears in a window: the largest 4:3 rectangle that fits,
-// centred (the screen is stretched to 4:3, as on a PC monitor).
+// Where the 640 x 350 screen appears in a window, centred and shown at 4:3 as on a PC
+// monitor: 640 x 480 times the largest whole factor that fits, so every screen column is
+// the same number of window columns; a window smaller than 640 x 480 gets the largest
+// 4:3 rectangle that fits.
 struct ViewRect {
   int x = 0;
   int y = 0;
@@ -14,7 +16,11 @@ struct ViewRect {
   int h = 0;
   bool operator==(const ViewRect&) const = default;
 };
-ViewRect FitFourByThree(int width, int height);
+ViewRect FitView(int width, int height);
+
+// The whole factor of 640 x 480 the window opens at: the largest that fits `width` x
+// `height` (the desktop's usable area), at least 1.
+int OpeningScale(int width, int height);
 
 struct ScreenPoint {
   int x = 0;

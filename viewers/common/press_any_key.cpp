@@ -5,8 +5,8 @@ namespace {
 
 constexpr std::string_view kPressAnyKey = " Press Any Key to Continue ";
 constexpr int kBoxAttribute = 31;
-// Time let pass between two empty looks at the keyboard and the mouse.
-constexpr int64_t kIdleNanos = 1'000'000;
+// The longest sleep between two looks at the keyboard and the mouse; input wakes it.
+constexpr int64_t kIdleNanos = 250'000'000;
 
 }  // namespace
 
@@ -17,16 +17,24 @@ void PressAnyKeyBox(ViewerScreen& screen) {
   kit.WinLocate(kScreenWindow, 48, 21);
   kit.WinSetAttr(kScreenWindow, kBoxTextAttribute);
   kit.WinWrite(kScreenWindow, kPressAnyKey);
+  // A click the program took before the box, or a button still held from it, is not
+  // the user's answer to the box.
+  kit.MouseForget();
   int buttons = 0;
   int x = 0;
   int y = 0;
   for (;;) {
-    if (screen.machine.keyboard.Poll() || buttons != 0) return;  // the key is not used
+    if (screen.machine.keyboard.Poll() || buttons != 0) break;  // the key is not used
     kit.MouseState(buttons, x, y);
     if (buttons != 0) continue;
-    if (pc::GraphicsScreen* graphics = screen.graphics()) graphics->Present();
-    screen.machine.clock.WaitUntil(screen.machine.clock.Nanos() + kIdleNanos);
+    if (pc::GraphicsScreen* graphics = screen.graphics()) {
+      graphics->WaitForInput(kIdleNanos);
+    } else {
+      screen.machine.clock.WaitUntil(screen.machine.clock.Nanos() + kIdleNanos);
+    }
   }
+  // The click that ended the box must not reach a form drawn after it.
+  kit.MouseForget();
 }
 
 }  // namespace viewer

@@ -7,8 +7,10 @@
 
 namespace viewer {
 
-// Draws the box in the selected font and waits: a key waiting (it is consumed) or a
-// button held ends it. The window attribute of the ScreenWindow is 79 afterwards.
+// Draws the box in the selected font and waits, sleeping: a key waiting (it is consumed)
+// or a button pressed while the box is up ends it; clicks from before the box and
+// buttons held since then do not. The window attribute of the ScreenWindow is 79
+// afterwards.
 void PressAnyKeyBox(ViewerScreen& screen);
 
 }  // namespace viewer

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/kit/graphics/kit_fonts.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "viewers/common/viewer_test_machine.h"
 
 namespace viewer {
@@ -63,17 +65,80 @@ TEST(PressAnyKeyBoxTest, AWaitingKeyEndsItAtOnce) {
   v.hm.keyboard.Press(pc::Key::Extended(59));
   PressAnyKeyBox(v.screen);
   EXPECT_EQ(v.hm.keyboard.polls(), 1);
-  EXPECT_EQ(v.graphics.mouse.queries(), 0);
+  EXPECT_EQ(v.hm.clock.now(), 0);
   EXPECT_EQ(v.screen.palette_index, 0);  // the key is not used
 }
 
-TEST(PressAnyKeyBoxTest, AHeldButtonEndsItAfterOnePass) {
+TEST(PressAnyKeyBoxTest, ClicksFromBeforeTheBoxDoNotEndItOnlyItsOwnKeyOrPress) {
+  struct Case {
+    const char* name;
+    bool state_taken;   // the click was already reported by MouseState before the box
+    bool held;          // the button is still down when the box opens
+    bool press_in_box;  // else a key ends the box
+  };
+  const Case cases[] = {
+      {"click the form took, then a key", false, false, false},
+      {"click MouseState took, then a key", true, false, false},
+      {"button held from before, then a key", false, true, false},
+      {"button held from before, then a new press", false, true, true},
+      {"click from before, then a click", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestViewer v(kVocViewDesign);
+    ASSERT_TRUE(v.Start());
+    pc::headless::ScriptedMouse& mouse = v.graphics.mouse;
+    mouse.MoveTo(56 * 8, 20 * 14 + 5);  // on the NonStop button, under the box
+    mouse.Press(pc::mouse_buttons::kLeft);
+    if (!c.held) mouse.Release(pc::mouse_buttons::kLeft);
+    if (c.state_taken) {
+      int buttons = 0, x = 0, y = 0;
+      v.screen.kit.MouseState(buttons, x, y);
+      ASSERT_NE(buttons, 0);
+    }
+    if (c.press_in_box) {
+      if (c.held) mouse.ScriptRelease(pc::mouse_buttons::kLeft, 3);
+      mouse.ScriptPress(pc::mouse_buttons::kRight, 5);
+      mouse.ScriptRelease(pc::mouse_buttons::kRight);
+    } else {
+      v.hm.keyboard.TypeAfterPolls(6, "k");
+    }
+    PressAnyKeyBox(v.screen);
+    EXPECT_GE(v.hm.keyboard.polls(), 6);  // not at the first pass
+    EXPECT_TRUE(v.hm.keyboard.empty());
+    EXPECT_TRUE(mouse.done());
+    // Nothing of it is left for a form drawn after the box.
+    EXPECT_FALSE(mouse.TakeEvent().has_value());
+  }
+}
+
+TEST(PressAnyKeyBoxTest, ASecondInTheBoxSleepsAndShowsNoFrameWithoutAChange) {
   TestViewer v(kVocViewDesign);
   ASSERT_TRUE(v.Start());
-  v.graphics.mouse.Press(pc::mouse_buttons::kRight);
-  PressAnyKeyBox(v.screen);
-  EXPECT_EQ(v.hm.keyboard.polls(), 2);
-  EXPECT_EQ(v.graphics.mouse.queries(), 1);
+  // The key comes once a second has passed on the clock.
+  struct AfterASecond final : pc::Keyboard {
+    explicit AfterASecond(pc::headless::FakeClock& clock) : clock(clock) {}
+    std::optional<pc::Key> PollNow() override {
+      ++polls;
+      if (clock.now() < 1'000'000'000) return std::nullopt;
+      return pc::Key::Char('k');
+    }
+    std::optional<pc::Key> Wait() override { return std::nullopt; }
+    pc::headless::FakeClock& clock;
+    long polls = 0;
+  } keyboard(v.hm.clock);
+  pc::Machine machine = v.hm.machine();
+  pc::Machine timed{machine.clock,   machine.ports,    keyboard,     machine.text,
+                    machine.console, machine.graphics, machine.mouse};
+  ViewerScreen screen(timed, kVocViewDesign);
+  screen.kit.FontRegister(3, kit::KitFont(3));
+  screen.kit.FontSelect(3);
+  screen.kit.WinOpenBasic(1, 1, 80, 25, 8, kScreenWindow);
+  const uint64_t frames = v.graphics.screen.frames();
+  PressAnyKeyBox(screen);
+  EXPECT_GE(v.hm.clock.now(), 1'000'000'000);
+  EXPECT_LE(keyboard.polls, 10);  // a look every quarter second or on input, not 1000
+  EXPECT_EQ(v.graphics.screen.frames() - frames, 1u);  // the box, shown once
 }
 
 TEST(PressAnyKeyBoxTest, WaitsWithoutSpinningUntilAClickOrAKey) {
@@ -92,7 +157,7 @@ TEST(PressAnyKeyBoxTest, WaitsWithoutSpinningUntilAClickOrAKey) {
     PressAnyKeyBox(v.screen);
     EXPECT_GE(v.hm.keyboard.polls(), 31);
     EXPECT_LE(v.hm.keyboard.polls(), 32);
-    EXPECT_GE(v.hm.clock.now(), 30 * 1'000'000);  // time passed between the empty passes
+    EXPECT_GE(v.hm.clock.now(), 29 * pc::GraphicsScreen::kFrameNanos);  // the empty passes slept
     EXPECT_TRUE(v.hm.keyboard.empty());
   }
 }

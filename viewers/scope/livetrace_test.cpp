@@ -165,6 +165,44 @@ TEST_F(LiveTraceTest, AConstantMiddleHoldsTheColumnWhileKeysStillWork) {
   EXPECT_EQ(Pixel(3, 110), kCyan);
 }
 
+TEST_F(LiveTraceTest, EveryFrameOfTheSweepShowsTheCentrePointsWhite) {
+  hm.clock.set_step_per_read(1'000'000);  // a frame falls due every few steps
+  bool sweeping = false;
+  long frames = 0;
+  // Frames go out at the keyboard's polls, as the window's keyboard sends them.
+  keyboard.on_poll = [&](long poll) {
+    sweeping = poll >= 2;
+    graphics.screen.PresentIfDue();
+  };
+  graphics.screen.on_frame = [&](const pc::GraphicsScreen& frame) {
+    if (!sweeping) return;
+    ++frames;
+    for (int x = 1; x < 640; ++x)
+      ASSERT_EQ(frame.Pixel(x, 128), kWhite) << x << " frame " << frames;
+  };
+  // Silence, and every tenth sample far enough below it to move the trace on.
+  std::vector<uint8_t> samples(3000, 128);
+  for (size_t i = 0; i < samples.size(); i += 10) samples[i] = 100;
+  pc::headless::SampleList input(samples);
+  ASSERT_EQ(RunLiveTrace(input, {{3001, kEsc}}), 0);
+  EXPECT_GE(frames, 100);
+  EXPECT_TRUE(BarAt(300, 100, 156));
+}
+
+TEST_F(LiveTraceTest, AClickDuringTheSweepDoesNotEndTheClosingBox) {
+  keyboard.on_poll = [&](long poll) {
+    if (poll == 5) {  // a click the window's events bring in during the sweep
+      graphics.mouse.Press(pc::mouse_buttons::kLeft);
+      graphics.mouse.Release(pc::mouse_buttons::kLeft);
+    }
+  };
+  pc::headless::SampleList input(std::vector<uint8_t>(100, 128));
+  ASSERT_EQ(RunLiveTrace(input, {{10, kEsc}, {20, Key::Char('q')}}), 0);
+  EXPECT_EQ(keyboard.polls, 1 + 20);  // the title box, then up to the closing box's own key
+  EXPECT_FALSE(keyboard.keys.empty());
+  EXPECT_FALSE(graphics.screen.active());
+}
+
 TEST(LiveTraceSweepTest, AfterColumn640TheGraphAreaIsDrawnAfreshAndTheTraceStartsAtColumn1) {
   struct Case {
     long esc_poll;  // 641 is the sweep end's poll, 642 the next sweep's first sample

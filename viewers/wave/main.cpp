@@ -1,4 +1,4 @@
 #include "pc/sdl/sdl_graphics_host.h"
 #include "viewers/wave/vocview.h"
 
-int main(int argc, char** argv) { return pc::sdl::RunViewer("vocview", argc, argv, wave::VocView); }
+int main(int argc, char** argv) { return pc::sdl::RunViewer("VOCVIEW", argc, argv, wave::VocView); }

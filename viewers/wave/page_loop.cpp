@@ -1,5 +1,7 @@
 #include "viewers/wave/page_loop.h"
 
+#include <string>
+
 #include "common/voc/voc.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/controls.h"
@@ -10,8 +12,13 @@ namespace wave {
 namespace {
 
 constexpr int kStatisticsAttribute = 63;
-// Time let pass between two empty looks at the keyboard and the form in a Pause wait.
-constexpr int64_t kIdleNanos = 1'000'000;
+// The longest sleep between two looks at the keyboard and the form in a Pause wait;
+// input wakes it.
+constexpr int64_t kIdleNanos = 250'000'000;
+
+// "Bytes Graphed"'s field from cell 30: the widest value, " 2147483647", and the three
+// blanks written after every value while drawing.
+constexpr int kGraphedFieldWidth = 14;
 
 enum class PageEnd { kGoOn, kFinalStep, kFinish };
 
@@ -26,7 +33,7 @@ bool DrawColumns(viewer::ViewerScreen& screen, WaveState& state, size_t n) {
   for (size_t i = 0; i < n; i += static_cast<size_t>(state.resolution)) {
     ++state.x;
     DrawSampleBar(screen, state.x, state.page_buffer[i]);
-    state.graphed_count += state.resolution;
+    state.graphed_count = CountPlus(state.graphed_count, state.resolution);
     screen.kit.WinPrint(viewer::kScreenWindow, 30, 22, kStatisticsAttribute,
                         NumberText(state.graphed_count) + "   ");
     if (PollKey(screen, state)) {
@@ -62,8 +69,7 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
     for (;;) {
       PollControls(screen, state);
       if (PollKey(screen, state) || state.mode == Mode::kNonStop) break;
-      screen.graphics()->Present();
-      screen.machine.clock.WaitUntil(screen.machine.clock.Nanos() + kIdleNanos);
+      screen.graphics()->WaitForInput(kIdleNanos);
     }
   }
   if (state.key == kEscKey) return PageEnd::kFinish;
@@ -79,7 +85,7 @@ void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
   for (;;) {
     fileio::FileRead(state.file, state.page_buffer);
     const size_t n = state.page_buffer.size();
-    state.read_count += static_cast<int32_t>(n);
+    state.read_count = CountPlus(state.read_count, static_cast<int64_t>(n));
     state.x = 0;
     if (!DrawColumns(screen, state, n)) return;
     if (CutToRemaining(state, n) == PageEnd::kFinalStep) {
@@ -97,8 +103,11 @@ void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
 
 void ShowFinalValue(viewer::ViewerScreen& screen, const WaveState& state) {
   pc::GraphicsScreen& graphics = *screen.graphics();
-  graphics.Locate(23, 31);
   graphics.ScreenColours(15, 3);
+  // The whole field first: the first value stood one cell further right than this one.
+  graphics.Locate(23, 31);
+  graphics.Print(std::string(kGraphedFieldWidth, ' '));
+  graphics.Locate(23, 31);
   graphics.Print(NumberText(state.file_length));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "pc/headless/headless_graphics.h"
 #include "pc/headless/headless_machine.h"
 #include "viewers/wave/sample_bar.h"
+#include "viewers/wave/wave_state.h"
 
 namespace wave {
 namespace {
@@ -297,7 +299,10 @@ TEST_F(ThreePageTest, PauseModeWaitsAtEveryPageEndUntilAKey) {
   Type("\r");
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(hm_.keyboard.empty());
-  EXPECT_EQ(hm_.clock.now(), (99 + 9) * 1'000'000);  // the waits let time pass
+  // The waits slept, and showed no more than 60 frames a second.
+  EXPECT_GE(hm_.clock.now(), (99 + 9 + 19) * pc::GraphicsScreen::kFrameNanos);
+  EXPECT_LE(graphics_.screen.frames(),
+            hm_.clock.now() / pc::GraphicsScreen::kFrameNanos + 1 + probe_.at_wait.size());
   const Pixels& p = Finished();
   EXPECT_EQ(Graphed(p), " 1316   ");
   for (int x = 1; x <= 20; ++x) ASSERT_EQ(BarOf(p, x), ExpectedBar((1280 + x - 1) % 200)) << x;
@@ -368,6 +373,88 @@ TEST_F(ThreePageTest, EscDuringDrawingKeepsTheCounter) {
   EXPECT_NE(BarOf(p, 100), (BarRows{-1, -1}));
   EXPECT_EQ(BarOf(p, 101), (BarRows{-1, -1}));
   EXPECT_EQ(hm_.keyboard.polls(), 100 + 1);
+}
+
+TEST_F(ThreePageTest, AClickOnNonStopDoesNotEndTheBoxAtTheFileEnd) {
+  TypeNameAndResolution();
+  graphics_.mouse.ScriptClick(67 * 8, 20 * 14 + 5, 9);    // NonStop, at the tenth column
+  CharAfterPolls(kPage + 1 + kPage + 1 + 20 + 100, 'z');  // 100 empty passes in the box
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  EXPECT_EQ(hm_.keyboard.polls(), kPage + 1 + kPage + 1 + 20 + 101);
+  EXPECT_EQ(graphics_.screen.bells(), 0);  // "z" ended the box, it was never a file name
+  EXPECT_EQ(Graphed(Finished()), " 1316   ");
+}
+
+TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames) {
+  // A pointer that moves at every look at the mouse.
+  struct WanderingMouse final : pc::Mouse {
+    void Update() override { MoveTo((x() + 7) % 640, 300); }
+  } mouse;
+  graphics_.screen.set_pointer(&mouse);
+  pc::Machine machine{hm_.clock,   hm_.ports,         probe_, hm_.text,
+                      hm_.console, &graphics_.screen, &mouse, false};
+  // The key comes once the clock has passed one second.
+  struct AfterASecond final : pc::Keyboard {
+    AfterASecond(pc::Keyboard& keys, pc::headless::FakeClock& clock) : keys(keys), clock(clock) {}
+    std::optional<pc::Key> PollNow() override {
+      ++polls;
+      if (polls > kPage && clock.now() < 1'000'000'000) return std::nullopt;
+      return keys.Poll();
+    }
+    std::optional<pc::Key> Wait() override { return keys.Wait(); }
+    pc::Keyboard& keys;
+    pc::headless::FakeClock& clock;
+    long polls = 0;
+  } keyboard(probe_, hm_.clock);
+  pc::Machine timed{machine.clock,   machine.ports,    keyboard,      machine.text,
+                    machine.console, machine.graphics, machine.mouse, false};
+  TypeNameAndResolution();
+  CharAfterPolls(kPage + 1, 'x');  // at the first look after the second
+  CharAfterPolls(kPage + 1, '\x1b');
+  CharAfterPolls(0, 'y');
+  Type("\r");
+  ASSERT_EQ(VocView(timed), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  EXPECT_GE(hm_.clock.now(), 1'000'000'000);
+  EXPECT_LT(hm_.clock.now(), 2'000'000'000);
+  EXPECT_LE(keyboard.polls, 2 * (kPage + 1) + 20);  // the wait slept between its looks
+  // The pointer moved all the time; the frames stayed within 60 a second.
+  EXPECT_GE(graphics_.screen.frames(), 3u);
+  EXPECT_LE(graphics_.screen.frames(), 61u + probe_.at_wait.size());
+  graphics_.screen.set_pointer(&graphics_.mouse);
+}
+
+// "Bytes Graphed" at the file's end: the file size, over the whole field.
+TEST_F(VocViewTest, TheFinalValueReplacesTheWholeFieldForEveryFileSize) {
+  struct Case {
+    int64_t size;
+    bool jump_to_end;  // a click at the slider's right end in the first Pause wait
+  };
+  const Case cases[] = {{0, false},  {1, false},   {75, false},
+                        {76, false}, {640, false}, {2147483647, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::filesystem::remove("Z.RAW");
+    WriteFile("Z.RAW", "");
+    std::filesystem::resize_file("Z.RAW", static_cast<uintmax_t>(c.size));  // sparse
+    Type("z.raw\r1\r");
+    const long columns = std::clamp<long>(c.size - 16, 0, kPage);
+    if (c.jump_to_end) {
+      graphics_.mouse.ScriptClick(75 * 8 + 3, 18 * 14 + 6, columns);  // the wait's first look
+      CharAfterPolls(columns + 1, 'k');  // ends the wait; one column, then the end
+      CharAfterPolls(1, 'x');
+    } else {
+      CharAfterPolls(columns, 'x');
+    }
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    std::string field = NumberText(c.size);
+    field.resize(14, ' ');
+    EXPECT_EQ(CellText(Finished(), pc::fonts::Vga8x14(), 30, 22, 14, 15), field);
+  }
 }
 
 TEST_F(VocViewTest, SliderClickRestartsAtItsByteWithACleanGraphArea) {

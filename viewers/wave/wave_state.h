@@ -3,7 +3,9 @@
 // VOCVIEW's program values: one struct for the whole run, taken by reference by every
 // step. Mode, counts and the slider start afresh with every file.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,12 @@ struct WaveState {
   // Why the last name could not be shown; written on the title screen's prompt row.
   std::string message;
 };
+
+// A 32-bit count plus `step`, held at 2^31 - 1: the file layer reports no file larger,
+// so a sum past it lies beyond the end of the file.
+inline int32_t CountPlus(int32_t count, int64_t step) {
+  return static_cast<int32_t>(std::min<int64_t>(count + step, std::numeric_limits<int32_t>::max()));
+}
 
 // A number as the screens show it: one leading blank for 0 and above, a minus sign
 // otherwise.

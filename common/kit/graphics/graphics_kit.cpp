@@ -207,6 +207,10 @@ void GraphicsKit::MouseState(int& buttons, int& x, int& y) {
   y = state.y;
 }
 
+void GraphicsKit::MouseForget() {
+  if (machine_.mouse != nullptr) machine_.mouse->ForgetPresses();
+}
+
 void GraphicsKit::MouseShape(int shape) {
   if (machine_.mouse != nullptr) machine_.mouse->SetShape(shape);
 }

@@ -95,6 +95,9 @@ class GraphicsKit {
   void MouseShow();
   // `buttons` non-zero while a button is held (or was pressed since the last call).
   void MouseState(int& buttons, int& x, int& y);
+  // Forgets every press and release so far and the buttons held now: later MouseState
+  // and FormEdit calls see only what the user does from here on.
+  void MouseForget();
   void MouseShape(int shape);
   void MouseRangeY(int top, int bottom);
 

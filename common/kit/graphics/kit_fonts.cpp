@@ -1,5 +1,6 @@
 #include "common/kit/graphics/kit_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -15,28 +16,59 @@ void Put(std::vector<uint8_t>& font, int code, const Glyph& glyph) {
   std::copy(glyph.begin(), glyph.end(), font.begin() + code * kRows);
 }
 
-// Font 1: the 8 x 8 rows stretched to rows 1..12 (each even source row twice), every
-// row ORed with itself shifted right by one, so the 2-pixel strokes become 3 wide.
+// One row of font 1: every run of pixels one wider, to the right, or to the left when
+// it already reaches column 6 (a stroke there; a lone serif pixel stays). Column 7 stays blank (the
+// gap to the next letter), and a run never grows into the last pixel before another run (the letter
+// keeps its gaps).
+uint8_t Widen(uint8_t bits) {
+  const auto lit = [](uint8_t row, int column) {
+    return column >= 0 && column < 8 && (row & (0x80 >> column)) != 0;
+  };
+  uint8_t wide = bits & 0xFE;
+  for (int column = 0; column < 7; ++column) {
+    if (!lit(bits, column) || lit(bits, column + 1)) continue;  // not a run's right end
+    int start = column;
+    while (lit(bits, start - 1)) --start;
+    const bool right = column + 1 < 7;
+    if (!right && start == column) continue;  // a serif at the edge stays one pixel
+    const int grow = right ? column + 1 : start - 1;
+    const int beyond = right ? grow + 1 : grow - 1;
+    if (grow < 0 || lit(wide, beyond)) continue;
+    wide = static_cast<uint8_t>(wide | 0x80 >> grow);
+  }
+  return wide;
+}
+
+// Font 1: the 8 x 8 rows stretched to rows 1..12 (each even source row twice), the
+// strokes widened so the 2-pixel strokes become 3 wide.
 Glyph Bold(std::span<const uint8_t> small) {
   Glyph glyph{};
-  for (int row = 0; row < 12; ++row) {
-    const uint8_t bits = small[row * 8 / 12];
-    glyph[1 + row] = static_cast<uint8_t>(bits | bits >> 1);
-  }
+  for (int row = 0; row < 12; ++row) glyph[1 + row] = Widen(small[row * 8 / 12]);
   return glyph;
 }
 
-// Font 2: the 8 x 8 rows squeezed to 7 at the top of the cell. The blank bottom row is
-// dropped; a glyph that uses it (a descender) loses its blank top row instead, and one
-// without either has its last two rows merged.
+// Font 2: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
+// same baseline (row 6). A glyph without a descender drops its blank last row. One with
+// a descender (row 7 in use) keeps its body at the x-height and its tail on the
+// baseline, one row shorter: a tail that ends in a foot under its stem ("p", "q") loses
+// the stem row, so the closed bowl and the foot tell it from "r"; a tail that hooks
+// sideways ("g", "y", "j") keeps its hook, and the body loses one row of a repeated pair
+// instead. Without such a pair the last two rows are merged.
 Glyph Small(std::span<const uint8_t> small) {
   Glyph glyph{};
+  const auto drop = [&](int row) {
+    std::copy(small.begin(), small.begin() + row, glyph.begin());
+    std::copy(small.begin() + row + 1, small.end(), glyph.begin() + row);
+  };
   if (small[7] == 0) {
-    std::copy(small.begin(), small.begin() + 7, glyph.begin());
-  } else if (small[0] == 0) {
-    std::copy(small.begin() + 1, small.begin() + 8, glyph.begin());
+    drop(7);
+  } else if (small[6] != 0 && (small[6] & small[7]) == small[6]) {
+    drop(6);
+  } else if (const auto pair = std::adjacent_find(small.begin() + 2, small.begin() + 7);
+             pair != small.begin() + 7) {
+    drop(static_cast<int>(pair - small.begin()));
   } else {
-    std::copy(small.begin(), small.begin() + 6, glyph.begin());
+    drop(7);
     glyph[6] = static_cast<uint8_t>(small[6] | small[7]);
   }
   return glyph;

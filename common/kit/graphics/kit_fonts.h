@@ -9,8 +9,10 @@ namespace kit {
 // 256 glyphs of 14 rows each (256 x 14 bytes, one byte per row, bit 7 leftmost), ready
 // for GraphicsKit::FontRegister under the same number.
 //   1  large bold face: the 8 x 8 shapes stretched to rows 1..12 with strokes widened
-//      by one pixel to the right (the 2-pixel strokes become 3 pixels wide)
-//   2  small face: the 8 x 8 shapes squeezed to 7 rows at the top of the cell
+//      by one pixel to the right (the 2-pixel strokes become 3 pixels wide), column 7
+//      left blank between letters
+//   2  small face: the 8 x 8 shapes in 7 rows at the top of the cell, all letters on
+//      the baseline of row 6, those with descenders shortened to fit
 //   3  regular face: the 8 x 14 shapes, with codes 234..243 holding box-drawing pieces
 //      (kFramePieces) instead of their symbols
 // Any other number gives an empty vector.

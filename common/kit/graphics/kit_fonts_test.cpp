@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "pc/fonts/vga_fonts.h"
 
@@ -41,7 +43,7 @@ TEST(KitFontsTest, BoldFontHasThreePixelStrokesOverTwelveRows) {
   // The two strokes of 'H' are 3 pixels wide in every row but the bar.
   int stroke_rows = 0;
   for (const uint8_t row : GlyphOf(font, 'H')) {
-    if (row == 0 || row == 0xFF) continue;
+    if (row == 0 || row == 0xFE) continue;  // blank, or the bar (column 7 is the gap)
     EXPECT_EQ(Runs(row), (std::vector<int>{3, 3})) << std::hex << int{row};
     ++stroke_rows;
   }
@@ -67,6 +69,64 @@ TEST(KitFontsTest, SmallFontKeepsSevenRowsAtTheTop) {
   const auto a8 = pc::fonts::Glyph8x8('A');
   EXPECT_TRUE(std::equal(a8.begin(), a8.begin() + 7, GlyphOf(font, 'A').begin()));
   EXPECT_EQ(GlyphOf(font, 'g')[6], pc::fonts::Glyph8x8('g')[7]);
+}
+
+TEST(KitFontsTest, BoldLettersLeaveAGapToTheirNeighbour) {
+  const auto font = KitFont(1);
+  // Two letters side by side: the right column of the first and the left column of the
+  // second are never lit in the same row, and the first's last column is blank.
+  const char pairs[][3] = {"HM", "MW", "mn", "NN", "WA", "##", "00"};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair);
+    const auto left = GlyphOf(font, pair[0]);
+    const auto right = GlyphOf(font, pair[1]);
+    for (int row = 0; row < 14; ++row) {
+      EXPECT_EQ(left[row] & 0x01, 0) << row;
+      EXPECT_FALSE((left[row] & 0x01) && (right[row] & 0x80)) << row;
+    }
+  }
+  for (int code = 33; code < 127; ++code) {
+    for (const uint8_t row : GlyphOf(font, code)) ASSERT_EQ(row & 0x01, 0) << char(code);
+  }
+  // Gaps inside a letter stay open: the middle of 'M' and the strokes of 'm'.
+  EXPECT_EQ(Runs(GlyphOf(font, 'm')[8]), (std::vector<int>{2, 1, 2}));
+}
+
+TEST(KitFontsTest, SmallLettersWithDescendersSitOnTheBaselineAsLowerCase) {
+  const auto font = KitFont(2);
+  const auto first_row = [&](int code) {
+    const auto glyph = GlyphOf(font, code);
+    return static_cast<int>(std::find_if(glyph.begin(), glyph.end(), [](uint8_t r) { return r; }) -
+                            glyph.begin());
+  };
+  // Every lower-case letter fills rows up to the baseline, row 6; those without an
+  // ascender start at the x-height, row 2, as 'n' does. Capitals start at row 0.
+  for (const char c : std::string_view("pqgynuam")) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(first_row(c), 2);
+    EXPECT_NE(GlyphOf(font, c)[6], 0);
+  }
+  for (const char c : std::string_view("PQGYJ")) EXPECT_EQ(first_row(c), 0) << c;
+  // The tails: 'p' hangs at the left, 'q' at the right, 'g' and 'y' close to the left.
+  EXPECT_EQ(GlyphOf(font, 'p')[6] & 0xF0, GlyphOf(font, 'p')[6]);
+  EXPECT_EQ(GlyphOf(font, 'q')[6] & 0x1F, GlyphOf(font, 'q')[6]);
+  EXPECT_EQ(GlyphOf(font, 'p')[2], pc::fonts::Glyph8x8('p')[2]);  // the bowl's top
+  EXPECT_NE(GlyphOf(font, 'p')[2], GlyphOf(font, 'P')[2]);
+  // Their bowls stay closed above the foot, so 'p' is no 'r'.
+  for (const char c : std::string_view("pq")) {
+    EXPECT_EQ(GlyphOf(font, c)[5], pc::fonts::Glyph8x8(c)[5]) << c;
+    EXPECT_EQ(GlyphOf(font, c)[6], pc::fonts::Glyph8x8(c)[7]) << c;
+  }
+  EXPECT_FALSE(
+      std::equal(GlyphOf(font, 'p').begin(), GlyphOf(font, 'p').end(), GlyphOf(font, 'r').begin()));
+  for (const char c : std::string_view("gy")) {
+    EXPECT_EQ(GlyphOf(font, c)[6], pc::fonts::Glyph8x8(c)[7]) << c;  // the tail's bottom
+    EXPECT_EQ(GlyphOf(font, c)[5], pc::fonts::Glyph8x8(c)[6]) << c;
+  }
+  // 'j': its dot on row 0, the hook on the baseline.
+  EXPECT_NE(GlyphOf(font, 'j')[0], 0);
+  EXPECT_EQ(GlyphOf(font, 'j')[1], 0);
+  EXPECT_EQ(GlyphOf(font, 'j')[6], pc::fonts::Glyph8x8('j')[7]);
 }
 
 TEST(KitFontsTest, RegularFontHoldsFramePiecesAt234To243) {

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The viewers' CPU use in a real window: starts VOCVIEW and LIVETRACE under a private
+# Xvfb desktop (1920 x 1080), drives them with xdotool, and reads each program's CPU time
+# (all threads, user + system) from /proc while it sits in one state. Prints the share of
+# one core per state and whether it is within its target (3 % while waiting, 20 % for
+# LIVETRACE sweeping a 22050 Hz capture).
+# Usage: bench/viewers_cpu.sh [build dir]   (default: build; SECONDS_PER_STATE=5)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bin=$(cd "${1:-$top/build}/bin" && pwd)
+per_state=${SECONDS_PER_STATE:-5}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+# A display number no other server holds.
+display=99
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+
+# A sound file to view and a minute of 440 Hz tone for the capture device: SDL's disk
+# driver records from this raw file (unsigned 8-bit mono at 22050 Hz) in real time.
+sox -n -r 11025 -c 1 -e unsigned-integer -b 8 TONE.VOC synth 6 sine 300 vol 0.7
+sox -n -r 22050 -c 1 -e unsigned-integer -b 8 -t raw capture.raw synth 60 sine 440 vol 0.8
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$work/capture.raw" SDL_DISKAUDIOFILE=/dev/null
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+failures=0
+# measure PID STATE TARGET: the CPU share over the next per_state seconds
+measure() {
+  local pid=$1 state=$2 target=$3 before after
+  sleep 0.5  # the state settles: its first frames are drawn
+  before=$(ticks "$pid")
+  sleep "$per_state"
+  after=$(ticks "$pid")
+  python3 -c "
+share = ($after - $before) / $hz / $per_state * 100
+ok = share <= $target
+print(f'{\"$state\":44} {share:6.1f} %   target <= $target %   {\"ok\" if ok else \"OVER\"}')
+raise SystemExit(0 if ok else 1)" || failures=$((failures + 1))
+}
+window_of() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+# Keys typed at the focused window (XTEST: the window takes them as real key presses).
+keys() { xdotool key "${@:2}"; }
+focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true; }
+
+echo "VOCVIEW"
+"$bin/vocview" >/dev/null 2>&1 &
+pid=$!
+pids+=($pid)
+win=$(window_of VOCVIEW)
+focus "$win"
+measure "$pid" "name prompt" 3
+xdotool type TONE.VOC
+keys "$win" Return
+xdotool type 1
+keys "$win" Return
+measure "$pid" "Pause page end (pointer still)" 3
+# The pointer moving over the window all the while.
+(for i in $(seq 60); do xdotool mousemove --window "$win" $((200 + i * 10)) 800; sleep 0.08; done) &
+measure "$pid" "Pause page end (pointer moving)" 3
+wait $!
+keys "$win" space  # ends the page-end wait, then waits itself under the hourglass
+measure "$pid" "Space wait" 3
+keys "$win" x      # the Space wait's key; then the Pause end of the next page
+sleep 0.5
+keys "$win" Escape
+measure "$pid" "PressAnyKeyBox after Esc" 3
+keys "$win" x
+keys "$win" Return  # an empty name ends VOCVIEW
+wait "$pid" || true
+
+echo "LIVETRACE"
+"$bin/livetrace" >/dev/null 2>&1 &
+pid=$!
+pids+=($pid)
+win=$(window_of LIVETRACE)
+focus "$win"
+measure "$pid" "title box" 3
+keys "$win" space
+measure "$pid" "sweeping a 22050 Hz capture" 20
+keys "$win" Escape
+measure "$pid" "PressAnyKeyBox after Esc" 3
+keys "$win" space
+wait "$pid" || true
+
+((failures == 0)) || { echo "$failures state(s) over target"; exit 1; }

@@ -24,4 +24,11 @@ void MonotonicClock::WaitUntil(int64_t nanos) {
   }
 }
 
+int64_t UnwaitedClock::Nanos() { return real_.Nanos() + skipped_; }
+
+void UnwaitedClock::WaitUntil(int64_t nanos) {
+  const int64_t now = Nanos();
+  if (nanos > now) skipped_ += nanos - now;
+}
+
 }  // namespace pc

@@ -47,4 +47,16 @@ class MonotonicClock final : public Clock {
   int64_t start_;
 };
 
+// The host's clock for a program nobody watches (pipe mode): it keeps real time, but a
+// wait passes at once and time jumps over it, so effects and animations take no time.
+class UnwaitedClock final : public Clock {
+ public:
+  int64_t Nanos() override;
+  void WaitUntil(int64_t nanos) override;
+
+ private:
+  MonotonicClock real_;
+  int64_t skipped_ = 0;  // the waits passed over so far
+};
+
 }  // namespace pc

@@ -12,7 +12,9 @@ class GraphicsScreen;
 class Mouse;
 
 // The machine a program runs on: the parts it reaches, built by main() for the real
-// host or by a test from headless parts. The machine owns none of them.
+// host or by a test from headless parts. The machine owns none of them. How it runs (in
+// a terminal, from a pipe, in a test) shows only in its parts: a pipe host's clock does
+// not wait, its speaker is silent and its console copies messages to stderr.
 struct Machine {
   Clock& clock;
   Ports& ports;
@@ -21,8 +23,6 @@ struct Machine {
   Console& console;
   GraphicsScreen* graphics = nullptr;  // the viewers' screen; null where there is none
   Mouse* mouse = nullptr;
-  // Standard input is not a terminal: keys come from it, nothing is drawn or heard.
-  bool pipe_mode = false;
 };
 
 }  // namespace pc

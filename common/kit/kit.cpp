@@ -70,7 +70,7 @@ void Kit::WinOpen(int left, int top, int right, int bottom, int style, int attri
   opened.attribute = static_cast<uint8_t>(attribute);
   opened.title = std::string(title);
   text::SaveUnder(machine_.text, opened);
-  if ((style & kGrowOpen) != 0 && !machine_.pipe_mode) GrowOpen(opened);
+  if ((style & kGrowOpen) != 0) GrowOpen(opened);
   text::DrawBody(machine_.text, opened);
   text::DrawShadow(machine_.text, opened);
   windows_.push_back(std::move(opened));

@@ -25,9 +25,8 @@ class KitWindowTest : public ::testing::Test {
 };
 
 TEST_F(KitWindowTest, ClosingRestoresEveryCellUnderWindowAndShadow) {
-  for (const bool pipe_mode : {false, true}) {
+  {
     for (const int style : {kMainStyle, kTitleStyle, 0x11, 0x02}) {
-      hm_.machine().pipe_mode = pipe_mode;
       FillPattern(screen());
       const pc::TextScreen before = screen();
       kit_.WinOpen(8, 8, 58, 22, style, 31, "", 1);
@@ -39,7 +38,7 @@ TEST_F(KitWindowTest, ClosingRestoresEveryCellUnderWindowAndShadow) {
       kit_.WinClose(2);
       kit_.WinClose(1);
       EXPECT_EQ(Differences(before, screen()), std::vector<std::string>{})
-          << "style " << style << " pipe " << pipe_mode;
+          << "style " << style;
       EXPECT_FALSE(kit_.IsOpen(1));
     }
   }
@@ -221,26 +220,18 @@ TEST(KitScreenTest, TheTerminalIsTakenOnlyWhenTheFirstWindowOpens) {
   }
 }
 
-TEST(KitScreenTest, GrowingOpenShowsFramesAndWaitsExceptInPipeMode) {
-  for (const bool pipe_mode : {false, true}) {
-    pc::headless::HeadlessMachine hm;
-    testing::CountingScreen screen;
-    pc::Machine machine{hm.clock, hm.ports, hm.keyboard, screen, hm.console};
-    machine.pipe_mode = pipe_mode;
-    Kit kit(machine);
-    kit.WinOpen(8, 8, 58, 22, kMainStyle, 31, "", 1);
-    if (pipe_mode) {
-      EXPECT_EQ(hm.clock.now(), 0);
-      EXPECT_EQ(screen.shows, 1);
-    } else {
-      EXPECT_GT(hm.clock.now(), 0);
-      EXPECT_LT(hm.clock.now(), 200'000'000);
-      EXPECT_GE(screen.shows, 3);
-    }
-    // What the effect drew lies inside the window, which covers it in the end.
-    EXPECT_EQ(screen.Get(7, 7), (pc::Cell{0xC9, 31}));
-    EXPECT_EQ(screen.Get(32, 15), (pc::Cell{' ', 31}));
-  }
+TEST(KitScreenTest, GrowingOpenShowsFramesAndWaits) {
+  pc::headless::HeadlessMachine hm;
+  testing::CountingScreen screen;
+  pc::Machine machine{hm.clock, hm.ports, hm.keyboard, screen, hm.console};
+  Kit kit(machine);
+  kit.WinOpen(8, 8, 58, 22, kMainStyle, 31, "", 1);
+  EXPECT_GT(hm.clock.now(), 0);
+  EXPECT_LT(hm.clock.now(), 200'000'000);
+  EXPECT_GE(screen.shows, 3);
+  // What the effect drew lies inside the window, which covers it in the end.
+  EXPECT_EQ(screen.Get(7, 7), (pc::Cell{0xC9, 31}));
+  EXPECT_EQ(screen.Get(32, 15), (pc::Cell{' ', 31}));
 }
 
 }  // namespace

@@ -218,8 +218,7 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
 }
 
 int ConverterShell::EndSequence(int status) {
-  // Pipe mode makes no sound, so the effect and its wait are skipped there.
-  if (!machine_.pipe_mode) fileio::PlayEffect(machine_, kEndEffect);
+  fileio::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
   return status;

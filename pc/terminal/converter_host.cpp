@@ -83,18 +83,21 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
 }  // namespace
 
 struct ConverterHost::Parts {
+  // In pipe mode nobody watches or listens: the clock does not wait and the speaker is
+  // silent, so the end effect and the windows' animation take no time.
   Parts(bool pipe, std::FILE* out, std::string_view program_name)
-      : speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
+      : clock(pipe ? std::unique_ptr<Clock>(std::make_unique<UnwaitedClock>())
+                   : std::make_unique<MonotonicClock>()),
+        speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
                      : std::make_unique<LoadedSpeaker>()),
-        board(ports, clock, *speaker),
+        board(ports, *clock, *speaker),
         signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         keyboard(
             STDIN_FILENO, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
         console(pipe, std::string(program_name)),
-        machine{clock,   ports,   keyboard, pipe ? plain_screen : *terminal_screen,
-                console, nullptr, nullptr,  pipe} {}
+        machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
 
   void IdleRepaint() {
     if (TerminalSignals::TakeRepaint()) terminal_screen->Repaint();
@@ -102,7 +105,7 @@ struct ConverterHost::Parts {
 
   // Declared in the order of building; the screen goes (giving the terminal back) before
   // the signal handlers and the terminal's stream.
-  MonotonicClock clock;
+  std::unique_ptr<Clock> clock;
   Ports ports;
   std::unique_ptr<Speaker> speaker;
   virt::Board board;

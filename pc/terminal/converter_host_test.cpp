@@ -31,7 +31,8 @@ int ShowAndWait(Machine& machine, const CommandLine&) {
   return key ? key->code : 100;
 }
 
-// Counts the keys until the input ends; 100 more when the machine is in pipe mode.
+// Counts the keys until the input ends; 100 more when the machine's clock lets a wait of
+// a minute pass at once, as a pipe host's does.
 int CountKeys(Machine& machine, const CommandLine& command_line) {
   std::string words;
   for (const std::string& word : command_line.words) words += "[" + word + "]";
@@ -42,7 +43,12 @@ int CountKeys(Machine& machine, const CommandLine& command_line) {
   machine.console.Message("   File Deleted.   ");
   int keys = 0;
   while (machine.keyboard.Wait()) ++keys;
-  return keys + (machine.pipe_mode ? 100 : 0);
+  const int64_t before = machine.clock.Nanos();
+  const auto started = std::chrono::steady_clock::now();
+  machine.clock.WaitUntil(before + 60'000'000'000);
+  const bool unwaited = machine.clock.Nanos() >= before + 60'000'000'000 &&
+                        std::chrono::steady_clock::now() - started < std::chrono::seconds(5);
+  return keys + (unwaited ? 100 : 0);
 }
 
 // A converter started on its own pseudo-terminal of the given size, as from a shell.

@@ -135,7 +135,7 @@ class VocViewTest : public fileio::TestDirectory {
   VocViewTest()
       : probe_(hm_.keyboard, graphics_.screen, graphics_.mouse),
         machine_{hm_.clock,   hm_.ports,         probe_,           hm_.text,
-                 hm_.console, &graphics_.screen, &graphics_.mouse, false} {}
+                 hm_.console, &graphics_.screen, &graphics_.mouse} {}
 
   int Run() { return VocView(machine_); }
 
@@ -394,7 +394,7 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
   } mouse;
   graphics_.screen.set_pointer(&mouse);
   pc::Machine machine{hm_.clock,   hm_.ports,         probe_, hm_.text,
-                      hm_.console, &graphics_.screen, &mouse, false};
+                      hm_.console, &graphics_.screen, &mouse};
   // The key comes once the clock has passed one second.
   struct AfterASecond final : pc::Keyboard {
     AfterASecond(pc::Keyboard& keys, pc::headless::FakeClock& clock) : keys(keys), clock(clock) {}
@@ -409,7 +409,7 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
     long polls = 0;
   } keyboard(probe_, hm_.clock);
   pc::Machine timed{machine.clock,   machine.ports,    keyboard,      machine.text,
-                    machine.console, machine.graphics, machine.mouse, false};
+                    machine.console, machine.graphics, machine.mouse};
   TypeNameAndResolution();
   CharAfterPolls(kPage + 1, 'x');  // at the first look after the second
   CharAfterPolls(kPage + 1, '\x1b');

@@ -33,7 +33,7 @@ done
 for program in "${programs[@]}"; do
   [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
 done
-gzip -dc "$prefix/share/man/man1/vocgain.1.gz" | grep -q '^\.TH VOCGAIN 1' ||
+grep -q '^\.TH VOCGAIN 1' <<<"$(gzip -dc "$prefix/share/man/man1/vocgain.1.gz")" ||
   fail "the installed vocgain page is not VOCGAIN(1)"
 for converter in "${converters[@]}"; do
   runpath=$(readelf -d "$prefix/bin/$converter" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
@@ -51,8 +51,12 @@ run() { # run NAME KEYS ARGS...: one converter in pipe mode; its target must be 
   shift 2
   printf "$keys" | "$name" "$@" 2>"$name.err" || fail "$name $* failed: $(cat "$name.err")"
   [[ -s $target ]] || fail "$name wrote no $target"
-  sox "$target" -n stat 2>&1 | grep -q '^Length (seconds): *0\.[2-5]' ||
-    fail "sox does not read $target whole: $(sox "$target" -n stat 2>&1 | head -3)"
+  # Read whole before grep looks: grep -q would stop early and, with pipefail, sox's
+  # SIGPIPE would fail the line.
+  local stat
+  stat=$(sox "$target" -n stat 2>&1)
+  grep -q '^Length (seconds): *0\.[2-5]' <<<"$stat" ||
+    fail "sox does not read $target whole: $(head -3 <<<"$stat")"
 }
 run vocgain '\r\rI\r50\r' SPEECH.VOC LOUD.VOC
 run vocpace '\r\r8000\r' SPEECH.VOC SLOW.VOC

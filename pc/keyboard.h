@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -42,73 +40,26 @@ inline constexpr uint8_t kInsert = 82;
 inline constexpr uint8_t kDelete = 83;
 }  // namespace keys
 
+// The keys a program reads. Poll never waits; Wait does. Nothing else: pacing the polls
+// of a long loop is PacedKeyboard's business (pc/paced_keyboard.h).
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // Takes a waiting key, if there is one; never waits. Called once per byte of a
-  // conversion: while the backend has said that the next polls can find nothing, a poll
-  // costs a decrement.
-  std::optional<Key> Poll() {
-    if (quiet_polls_ != 0) [[likely]] {
-      --quiet_polls_;
-      return std::nullopt;
-    }
-    return PollNow();
-  }
-
-  // Poll for the converters' loops, which stop on Esc and drop any other key: true
-  // when the key taken was Esc.
-  bool PollForEsc() {
-    if (quiet_polls_ != 0) [[likely]] {
-      --quiet_polls_;
-      return false;
-    }
-    const std::optional<Key> key = PollNow();
-    return key && key->code == keys::kEsc;
-  }
-
-  // Runs step(i) for i = 0 .. count - 1 with a PollForEsc after each step, and stops
-  // after the step whose poll found Esc (false). The steps whose polls the backend has
-  // said are empty run in a tight loop, without a poll between them.
-  template <typename Step>
-  bool RunPolled(size_t count, Step&& step) {
-    return RunPolledRanges(count, [&step](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) step(i);
-    });
-  }
-
-  // The same steps and polls, given as ranges: range(begin, end) does the steps
-  // [begin, end) in order, so that a caller can do a stretch of quiet steps at once.
-  template <typename Range>
-  bool RunPolledRanges(size_t count, Range&& range) {
-    size_t i = 0;
-    while (i < count) {
-      const size_t quiet = std::min<size_t>(quiet_polls_, count - i);
-      quiet_polls_ -= static_cast<uint32_t>(quiet);
-      if (quiet == count - i) {
-        range(i, count);
-        break;
-      }
-      range(i, i + quiet + 1);
-      i += quiet + 1;
-      if (PollForEsc()) return false;
-    }
-    return true;
-  }
+  // Takes a waiting key, if there is one; never waits.
+  virtual std::optional<Key> Poll() = 0;
 
   // Waits for the next key. Empty when no key can come any more: the end of piped
-  // input, or the window closed; the program then leaves by its own way out.
+  // input, the window closed, or a stop signal; the program then leaves by its own way
+  // out.
   virtual std::optional<Key> Wait() = 0;
 
- protected:
-  // The poll itself, asked only when no skipped polls are left.
-  virtual std::optional<Key> PollNow() = 0;
-  // The next `polls` polls find no key without asking PollNow.
-  void SkipPolls(uint32_t polls) { quiet_polls_ = polls; }
-
- private:
-  uint32_t quiet_polls_ = 0;
+  // The converters' poll, which stops on Esc and drops any other key: true when the
+  // key taken was Esc.
+  bool PollForEsc() {
+    const std::optional<Key> key = Poll();
+    return key && key->code == keys::kEsc;
+  }
 };
 
 }  // namespace pc

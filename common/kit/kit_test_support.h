@@ -101,7 +101,7 @@ class CursorWatchingKeyboard final : public pc::Keyboard {
   CursorWatchingKeyboard(const pc::TextScreen& screen, std::string_view script) : screen_(screen) {
     Press(keys_, script);
   }
-  std::optional<pc::Key> PollNow() override { return keys_.Poll(); }
+  std::optional<pc::Key> Poll() override { return keys_.Poll(); }
   std::optional<pc::Key> Wait() override {
     seen.push_back({screen_.cursor_column(), screen_.cursor_row(), screen_.cursor_visible()});
     return keys_.Wait();

@@ -37,7 +37,7 @@ class ScriptedKeyboard final : public Keyboard {
     signal_ = signal;
   }
 
-  std::optional<Key> PollNow() override {
+  std::optional<Key> Poll() override {
     ++polls_;
     if (signal_ != 0 && signal_polls_-- <= 0) {
       NoteStopSignal(signal_);

@@ -43,7 +43,7 @@ void SdlGraphicsScreen::Sleep(int64_t nanos) {
   if (events_.TakeRedraw()) Expose();
 }
 
-std::optional<Key> SdlKeyboard::PollNow() {
+std::optional<Key> SdlKeyboard::Poll() {
   Pump(events_, screen_);
   screen_.PresentIfDue();
   if (events_.closed()) return Key::Char(keys::kEsc);

@@ -36,7 +36,7 @@ class SdlKeyboard final : public Keyboard {
  public:
   SdlKeyboard(SdlEvents& events, SdlGraphicsScreen& screen) : events_(events), screen_(screen) {}
 
-  std::optional<Key> PollNow() override;
+  std::optional<Key> Poll() override;
   std::optional<Key> Wait() override;
 
  private:

@@ -17,6 +17,7 @@
 #include "pc/clock.h"
 #include "pc/command_line.h"
 #include "pc/console.h"
+#include "pc/paced_keyboard.h"
 #include "pc/ports.h"
 #include "pc/speaker.h"
 #include "pc/stop_signal.h"
@@ -94,8 +95,9 @@ struct ConverterHost::Parts {
         signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
-        keyboard(
-            STDIN_FILENO, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+        stream_keyboard(STDIN_FILENO, *clock,
+                        pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+        keyboard(stream_keyboard, *clock),
         console(pipe, std::string(program_name)),
         machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
 
@@ -113,7 +115,8 @@ struct ConverterHost::Parts {
   TerminalOut terminal_out;
   TextScreen plain_screen;                          // pipe mode: kept in memory, never shown
   std::unique_ptr<TerminalScreen> terminal_screen;  // null in pipe mode
-  StreamKeyboard keyboard;
+  StreamKeyboard stream_keyboard;
+  PacedKeyboard keyboard;  // a conversion polls after every byte
   StdConsole console;
   Machine machine;
 };

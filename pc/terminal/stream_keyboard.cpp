@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <span>
 #include <utility>
 
@@ -16,50 +15,26 @@
 namespace pc::terminal {
 namespace {
 
-// The coarse clock costs a few nanoseconds; its resolution (a few ms) is fine for keys.
-int64_t CoarseNanos() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-
-// The precise clock, for pacing the polls (it advances between two polls of a chunk).
-int64_t MonotonicNanos() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-
 // Wait() wakes this often to let `idle` redraw after a resize signal.
 constexpr int kIdleSliceMs = 100;
 
 }  // namespace
 
-StreamKeyboard::StreamKeyboard(int fd, std::function<void()> idle)
-    : fd_(fd), idle_(std::move(idle)) {}
+StreamKeyboard::StreamKeyboard(int fd, Clock& clock, std::function<void()> idle)
+    : fd_(fd), clock_(clock), idle_(std::move(idle)) {}
 
-std::optional<Key> StreamKeyboard::PollNow() {
+std::optional<Key> StreamKeyboard::Poll() {
   // Keys already read come at once; only the input itself is looked at sparingly.
   if (begin_ != end_ && !pending_) {
     if (auto key = TakeBuffered(false)) return key;
   }
-  const int64_t now = MonotonicNanos();
-  const int64_t since = now - last_poll_;
-  last_poll_ = now;
-  if (since < kPollIntervalNanos / 2) {
-    skipped_polls_ = std::min(skipped_polls_ * 2 + 1, kMostSkippedPolls);
-  } else if (since > kPollIntervalNanos * 2) {
-    skipped_polls_ /= 2;
-  }
+  const int64_t now = clock_.Nanos();
   if (now - last_look_ >= kLookIntervalNanos) {
     last_look_ = now;
     if (idle_) idle_();
     if (!at_end_) Read(0);
-    if (begin_ != end_) {
-      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()))) return key;
-    }
   }
-  SkipPolls(skipped_polls_);
+  if (begin_ != end_) return TakeBuffered(at_end_ || EscapeDelayPassed());
   return std::nullopt;
 }
 
@@ -67,12 +42,12 @@ std::optional<Key> StreamKeyboard::Wait() {
   for (;;) {
     if (PendingStopSignal() != 0) return std::nullopt;  // the program is asked to stop
     if (begin_ != end_) {
-      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed(CoarseNanos()))) return key;
+      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed())) return key;
     }
     if (begin_ == end_ && at_end_) return std::nullopt;
     int timeout_ms = kIdleSliceMs;
     if (pending_) {
-      const int64_t left = arrival_ + kEscapeDelayNanos - CoarseNanos();
+      const int64_t left = arrival_ + kEscapeDelayNanos - clock_.Nanos();
       timeout_ms = left <= 0 ? 1 : static_cast<int>(left / 1'000'000) + 1;
     }
     if (idle_) idle_();
@@ -92,7 +67,7 @@ void StreamKeyboard::Read(int timeout_ms) {
   const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
   if (n > 0) {
     end_ += static_cast<size_t>(n);
-    arrival_ = CoarseNanos();
+    arrival_ = clock_.Nanos();
     pending_ = false;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     at_end_ = true;

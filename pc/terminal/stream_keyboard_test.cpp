@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "pc/headless/fake_clock.h"
 
 namespace pc::terminal {
 namespace {
@@ -38,14 +38,14 @@ class Pipe {
   int fds_[2] = {-1, -1};
 };
 
-// Polls as a conversion does, many times a millisecond, for up to `for_ms`.
-std::optional<Key> PollFor(StreamKeyboard& keyboard, int for_ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(for_ms);
-  while (std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 1000; ++i) {
-      if (auto key = keyboard.Poll()) return key;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+// Each read of the clock moves it on a tenth of a millisecond, so polls pass the look
+// interval and the escape delay without the test sleeping.
+constexpr int64_t kStepPerRead = 100'000;
+
+// Polls up to `polls` times; the first key.
+std::optional<Key> PollFor(StreamKeyboard& keyboard, int polls) {
+  for (int i = 0; i < polls; ++i) {
+    if (auto key = keyboard.Poll()) return key;
   }
   return std::nullopt;
 }
@@ -54,13 +54,14 @@ TEST(StreamKeyboardTest, PipedBytesAreKeysUntilTheInputEnds) {
   Pipe pipe;
   pipe.Write("n\n\r\x1b[A\x1b");
   pipe.CloseWriter();
-  StreamKeyboard keyboard(pipe.reader());
-  EXPECT_EQ(PollFor(keyboard, 1000), C('n'));
+  headless::FakeClock clock(kStepPerRead);
+  StreamKeyboard keyboard(pipe.reader(), clock);
+  EXPECT_EQ(PollFor(keyboard, 100), C('n'));
   EXPECT_EQ(keyboard.Wait(), C(13));
-  EXPECT_EQ(PollFor(keyboard, 1000), C(13));
+  EXPECT_EQ(PollFor(keyboard, 100), C(13));
   EXPECT_EQ(keyboard.Wait(), X(72));
   EXPECT_EQ(keyboard.Wait(), C(27));  // the ESC that ends the input is Esc
-  EXPECT_EQ(PollFor(keyboard, 20), std::nullopt);
+  EXPECT_EQ(PollFor(keyboard, 100), std::nullopt);
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
 }
@@ -75,11 +76,12 @@ TEST(StreamKeyboardTest, CrLfIsOneEnterEvenWhenTheLfComesLater) {
   };
   for (const auto& c : cases) {
     Pipe pipe;
-    StreamKeyboard keyboard(pipe.reader());
+    headless::FakeClock clock(kStepPerRead);
+    StreamKeyboard keyboard(pipe.reader(), clock);
     int enters = 0;
     for (const std::string& bytes : c.writes) {
       pipe.Write(bytes);
-      while (auto key = PollFor(keyboard, 50)) enters += *key == C(13);
+      while (auto key = PollFor(keyboard, 100)) enters += *key == C(13);
     }
     pipe.CloseWriter();
     while (auto key = keyboard.Wait()) enters += *key == C(13);
@@ -100,7 +102,8 @@ TEST(StreamKeyboardTest, FileOnStandardInputIsReadInBlocksToItsEnd) {
   std::fwrite(input.data(), 1, input.size(), file);
   std::fflush(file);
   std::rewind(file);
-  StreamKeyboard keyboard(fileno(file));
+  headless::FakeClock clock;  // no escape delay passes while the file is read
+  StreamKeyboard keyboard(fileno(file), clock);
   std::vector<Key> keys;
   while (auto key = keyboard.Wait()) keys.push_back(*key);
   ASSERT_EQ(keys.size(), kLetters + 3u);
@@ -108,29 +111,46 @@ TEST(StreamKeyboardTest, FileOnStandardInputIsReadInBlocksToItsEnd) {
   EXPECT_EQ(keys[kLetters], X(68));
   EXPECT_EQ(keys[kLetters + 1], C(27));
   EXPECT_EQ(keys[kLetters + 2], C('y'));
-  EXPECT_EQ(PollFor(keyboard, 20), std::nullopt);
+  EXPECT_EQ(PollFor(keyboard, 100), std::nullopt);
   std::fclose(file);
 }
 
-TEST(StreamKeyboardTest, OpenEmptyPipeNeverBlocksAPollAndEscWaitsForItsSequence) {
+TEST(StreamKeyboardTest, ALoneEscIsEscOnceTheEscapeDelayHasPassedOnTheClock) {
   Pipe pipe;
   int idle_calls = 0;
-  StreamKeyboard keyboard(pipe.reader(), [&] { ++idle_calls; });
-  EXPECT_EQ(PollFor(keyboard, 20), std::nullopt);
-  EXPECT_GT(idle_calls, 0);
+  headless::FakeClock clock;  // time moves only when the test moves it
+  StreamKeyboard keyboard(pipe.reader(), clock, [&] { ++idle_calls; });
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  EXPECT_EQ(idle_calls, 1);
 
   // An ESC whose sequence follows in the same write is the sequence's key.
   pipe.Write("\x1b[B");
-  EXPECT_EQ(PollFor(keyboard, 1000), X(80));
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), X(80));
 
-  // An ESC with nothing after it becomes Esc once the escape delay has passed.
+  // An ESC with nothing after it waits for the rest of a sequence, then is Esc.
   pipe.Write("\x1b");
-  EXPECT_EQ(PollFor(keyboard, 1000), C(27));
-  pipe.Write("\x1b");
-  EXPECT_EQ(keyboard.Wait(), C(27));
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  clock.Advance(StreamKeyboard::kEscapeDelayNanos - 1);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  clock.Advance(1);
+  EXPECT_EQ(keyboard.Poll(), C(27));
 
-  pipe.Write("q");
-  EXPECT_EQ(keyboard.Wait(), C('q'));
+  // Within the delay the rest of a sequence still joins it.
+  pipe.Write("\x1b");
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  pipe.Write("[A");
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), X(72));
+
+  // The input is looked at once a look interval; keys already read come at once.
+  pipe.Write("qr");
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), C('q'));
+  EXPECT_EQ(keyboard.Poll(), C('r'));
   pipe.CloseWriter();
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
 }

@@ -45,7 +45,7 @@ class VocBackTest : public shell::testing::ConverterTest {
   class CountingKeyboard final : public pc::Keyboard {
    public:
     explicit CountingKeyboard(pc::headless::HeadlessMachine& machine) : machine_(machine) {}
-    std::optional<pc::Key> PollNow() override {
+    std::optional<pc::Key> Poll() override {
       const std::string shown = machine_.Row(8 + 10, 8 + 15, 10);
       counts.push_back(shown.substr(0, shown.find_last_not_of(' ') + 1));
       return machine_.keyboard.Poll();

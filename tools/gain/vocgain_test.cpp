@@ -165,7 +165,7 @@ class PollActionKeyboard final : public pc::Keyboard {
  public:
   PollActionKeyboard(pc::headless::ScriptedKeyboard& typed, long n, std::function<void()> action)
       : typed_(typed), n_(n), action_(std::move(action)) {}
-  std::optional<pc::Key> PollNow() override {
+  std::optional<pc::Key> Poll() override {
     if (++polls_ == n_) action_();
     return std::nullopt;
   }

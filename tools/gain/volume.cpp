@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/paced_keyboard.h"
+
 namespace gain {
 
 std::string_view ModeText(std::string_view mode_entry) {
@@ -54,7 +56,7 @@ SampleTable MakeSampleTable(float volume_factor) {
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
                 pc::Keyboard& keyboard) {
   uint8_t* bytes = chunk.data();
-  return keyboard.RunPolledRanges(count, [bytes, &table](size_t begin, size_t end) {
+  return pc::RunPolled(keyboard, count, [bytes, &table](size_t begin, size_t end) {
     size_t i = begin;
     // Eight bytes a load and a store; each still goes through the table on its own.
     for (; i + 8 <= end; i += 8) {

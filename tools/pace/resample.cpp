@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/voc/voc.h"
+#include "pc/paced_keyboard.h"
 
 namespace pace {
 
@@ -23,7 +24,9 @@ bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();
-  return keyboard.RunPolled(output.size(), [=](size_t i) { out[i] = in[picks[i]]; });
+  return pc::RunPolled(keyboard, output.size(), [=](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
+  });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

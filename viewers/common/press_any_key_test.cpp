@@ -118,7 +118,7 @@ TEST(PressAnyKeyBoxTest, ASecondInTheBoxSleepsAndShowsNoFrameWithoutAChange) {
   // The key comes once a second has passed on the clock.
   struct AfterASecond final : pc::Keyboard {
     explicit AfterASecond(pc::headless::FakeClock& clock) : clock(clock) {}
-    std::optional<pc::Key> PollNow() override {
+    std::optional<pc::Key> Poll() override {
       ++polls;
       if (clock.now() < 1'000'000'000) return std::nullopt;
       return pc::Key::Char('k');

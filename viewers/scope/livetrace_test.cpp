@@ -30,7 +30,7 @@ constexpr Key kEsc = Key::Char(27);
 // Scripted keys; before each poll the test may look at the screen as it stands.
 class ProbeKeyboard final : public pc::Keyboard {
  public:
-  std::optional<Key> PollNow() override {
+  std::optional<Key> Poll() override {
     ++polls;
     if (on_poll) on_poll(polls);
     return keys.Poll();

@@ -32,7 +32,7 @@ class ProbeKeyboard final : public pc::Keyboard {
                 const pc::Mouse& mouse)
       : keys_(keys), screen_(screen), mouse_(mouse) {}
 
-  std::optional<pc::Key> PollNow() override {
+  std::optional<pc::Key> Poll() override {
     if (++polls_ == snapshot_poll)
       at_snapshot_poll.assign(screen_.pixels().begin(), screen_.pixels().end());
     if (screen_.changes() != last_poll_changes_) {
@@ -398,7 +398,7 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
   // The key comes once the clock has passed one second.
   struct AfterASecond final : pc::Keyboard {
     AfterASecond(pc::Keyboard& keys, pc::headless::FakeClock& clock) : keys(keys), clock(clock) {}
-    std::optional<pc::Key> PollNow() override {
+    std::optional<pc::Key> Poll() override {
       ++polls;
       if (polls > kPage && clock.now() < 1'000'000'000) return std::nullopt;
       return keys.Poll();

@@ -72,10 +72,13 @@ class GraphicsScreen {
   virtual void Leave();
   bool active() const { return active_; }
 
-  // Whether a display can show this screen at all. False when the host has none (no X
-  // display): the kit then reports a display that fails the programs' start check.
-  bool has_display() const { return has_display_; }
-  void set_has_display(bool has_display) { has_display_ = has_display; }
+  // The adapter's DisplayType as the BIOS tells it: 5 (VGA class) when a display can
+  // show this screen, 0 when the host has none (no X display), which fails the viewers'
+  // start check. A host (or a test) says which adapter its screen stands for.
+  static constexpr int kVgaClass = 5;
+  static constexpr int kNoDisplay = 0;
+  int display_type() const { return display_type_; }
+  void set_display_type(int display_type) { display_type_ = display_type; }
 
   // --- Colours ---------------------------------------------------------------------------
 
@@ -214,7 +217,7 @@ class GraphicsScreen {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool active_ = false;
-  bool has_display_ = true;
+  int display_type_ = kVgaClass;
   bool input_active_ = false;
   int bells_ = 0;
   uint64_t changes_ = 0;

@@ -31,7 +31,7 @@ class HeadlessScreen final : public GraphicsScreen {
 //   RunTheViewer(hm.machine());
 //   EXPECT_EQ(graphics.screen.Pixel(1, 128), 15);
 //
-// The screen reports a display (DisplayType 5 through the kit); set_has_display(false)
+// The screen reports a display (DisplayType 5 through the kit); set_display_type(0)
 // on it gives a machine without one. Bells are counted in screen.bells(); their wait is
 // taken on the machine's clock, and so are the waits for input (screen.frames() counts
 // the frames they show).

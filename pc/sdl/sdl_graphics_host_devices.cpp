@@ -20,7 +20,7 @@ void Pump(SdlEvents& events, SdlGraphicsScreen& screen, bool now = false) {
 SdlGraphicsScreen::SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window,
                                      SdlEvents& events)
     : GraphicsScreen(clock, speaker), window_(window), events_(events) {
-  set_has_display(window.video_available());
+  set_display_type(window.video_available() ? kVgaClass : kNoDisplay);
 }
 
 void SdlGraphicsScreen::Enter() {

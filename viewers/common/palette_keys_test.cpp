@@ -33,7 +33,7 @@ TEST(PaletteKeysTest, StepsRunThroughTheColoursAndBackToZero) {
   for (const Case& c : {Case{3, 64}, Case{4, 64}, Case{5, 256}}) {
     SCOPED_TRACE(c.display_type);
     TestViewer v(kVocViewDesign);
-    v.screen.kit.set_display_type(c.display_type);
+    v.graphics.screen.set_display_type(c.display_type);
     ASSERT_TRUE(v.Start());
     EXPECT_EQ(v.screen.palette_steps, c.steps);
     for (int press = 1; press <= c.steps; ++press) {

@@ -21,7 +21,7 @@ TEST(StartCheckTest, DisplayTypesAcceptedAndRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display_type);
     TestViewer v(kVocViewDesign);
-    v.screen.kit.set_display_type(c.display_type);
+    v.graphics.screen.set_display_type(c.display_type);
     EXPECT_EQ(v.Start(), c.accepted);
     EXPECT_EQ(v.hm.console.printed, c.accepted ? "" : kMessage);
     EXPECT_EQ(v.graphics.screen.active(), c.accepted);
@@ -30,7 +30,7 @@ TEST(StartCheckTest, DisplayTypesAcceptedAndRefused) {
 
 TEST(StartCheckTest, NoDisplayOrNoGraphicsScreenIsRefused) {
   TestViewer v(kLiveTraceDesign);
-  v.graphics.screen.set_has_display(false);
+  v.graphics.screen.set_display_type(pc::GraphicsScreen::kNoDisplay);
   EXPECT_FALSE(v.Start());
   EXPECT_EQ(v.hm.console.printed, kMessage);
 

@@ -527,11 +527,11 @@ TEST_F(VocViewTest, PaletteKeysWhileDrawing) {
 }
 
 TEST_F(VocViewTest, DisplayRefusedAndEmptyNameEnds) {
-  graphics_.screen.set_has_display(false);
+  graphics_.screen.set_display_type(pc::GraphicsScreen::kNoDisplay);
   EXPECT_NE(Run(), 0);
   EXPECT_EQ(hm_.console.printed, "This Program Requires an EGA/VGA Type Monitor\n");
 
-  graphics_.screen.set_has_display(true);
+  graphics_.screen.set_display_type(pc::GraphicsScreen::kVgaClass);
   hm_.console.printed.clear();
   Type("\r");
   EXPECT_EQ(Run(), 0);

@@ -58,9 +58,7 @@ std::span<const uint8_t> GraphicsKit::Glyph(uint8_t ch) const {
 }
 
 int GraphicsKit::DisplayType() const {
-  if (display_type_override_) return *display_type_override_;
-  const bool shown = machine_.graphics != nullptr && machine_.graphics->has_display();
-  return shown ? kDisplayVga : kDisplayNone;
+  return machine_.graphics != nullptr ? machine_.graphics->display_type() : kDisplayNone;
 }
 
 void GraphicsKit::VideoInfo(int& display_type, int& mode, int& columns, int& rows, int& colours) {

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,8 +60,6 @@ class GraphicsKit {
   // no display (or no graphics screen); `mode` 16 (10h), `columns` 80, `rows` 25,
   // `colours` 16.
   void VideoInfo(int& display_type, int& mode, int& columns, int& rows, int& colours);
-  // Makes VideoInfo report `display_type` (a test's display).
-  void set_display_type(int display_type) { display_type_override_ = display_type; }
 
   // Defines frame style `style` (any number; 1 single and 2 double line are built in).
   void FrameDefine(int style, const FrameCodes& codes);
@@ -152,7 +149,6 @@ class GraphicsKit {
   int font_ = 0;
   std::vector<std::pair<int, FrameCodes>> frames_;
   std::vector<Window> windows_;
-  std::optional<int> display_type_override_;
   int form_window_ = 1;
   GraphicsForm form_;
 };

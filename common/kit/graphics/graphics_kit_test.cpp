@@ -94,10 +94,10 @@ TEST_F(GraphicsKitTest, VideoInfoReportsWhetherThereIsADisplay) {
   EXPECT_EQ(columns, 80);
   EXPECT_EQ(rows, 25);
   EXPECT_EQ(colours, 16);
-  graphics.screen.set_has_display(false);
+  graphics.screen.set_display_type(pc::GraphicsScreen::kNoDisplay);
   kit.VideoInfo(type, mode, columns, rows, colours);
   EXPECT_EQ(type, kDisplayNone);
-  kit.set_display_type(kDisplayHercules);
+  graphics.screen.set_display_type(kDisplayHercules);
   kit.VideoInfo(type, mode, columns, rows, colours);
   EXPECT_EQ(type, 128);
 }
@@ -111,7 +111,7 @@ TEST_F(GraphicsKitTest, PaletteSetOnlyOnEgaAndVgaDisplays) {
                         {4, true},  {5, true},  {6, false}, {128, false}};
   for (const Case& c : cases) {
     graphics.screen.Enter();
-    kit.set_display_type(c.display_type);
+    graphics.screen.set_display_type(c.display_type);
     kit.PaletteSet(3, 200);
     EXPECT_EQ(graphics.screen.palette()[3], c.accepted ? 200 % 64 : 3) << c.display_type;
   }

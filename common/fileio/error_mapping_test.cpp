@@ -10,7 +10,7 @@
 #include "common/fileio/error_numbers.h"
 #include "common/fileio/file_access.h"
 #include "common/fileio/syscall_faults.h"
-#include "common/fileio/test_directory.h"
+#include "common/fileio/testing/test_directory.h"
 
 namespace fileio {
 namespace {

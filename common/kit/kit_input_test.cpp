@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/kit/kit.h"
-#include "common/kit/kit_test_support.h"
+#include "common/kit/testing/kit_test_support.h"
 #include "pc/headless/headless_machine.h"
 
 namespace kit {

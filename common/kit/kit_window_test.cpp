@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "common/kit/kit.h"
-#include "common/kit/kit_test_support.h"
+#include "common/kit/testing/kit_test_support.h"
 #include "pc/headless/headless_machine.h"
 
 namespace kit {

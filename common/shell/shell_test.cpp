@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/shell/converter_test_fixture.h"
+#include "common/shell/testing/converter_test_fixture.h"
 
 namespace shell {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/fileio/syscall_faults.h"
-#include "common/fileio/test_directory.h"
+#include "common/fileio/testing/test_directory.h"
 
 namespace voc {
 namespace {

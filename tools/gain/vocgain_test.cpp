@@ -10,7 +10,7 @@
 #include <new>
 
 #include "common/fileio/syscall_faults.h"
-#include "common/shell/converter_test_fixture.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
 
 namespace gain {

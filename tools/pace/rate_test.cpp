@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/pace/pace_reference.h"
+#include "tools/pace/testing/pace_reference.h"
 
 namespace pace {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "pc/headless/scripted_keyboard.h"
-#include "tools/pace/pace_reference.h"
+#include "tools/pace/testing/pace_reference.h"
 #include "tools/pace/rate.h"
 
 namespace pace {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/shell/converter_test_fixture.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
 #include "common/voc/voc.h"
-#include "tools/pace/pace_reference.h"
+#include "tools/pace/testing/pace_reference.h"
 
 namespace pace {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/fonts/vga_fonts.h"
-#include "viewers/common/viewer_test_machine.h"
+#include "viewers/common/testing/viewer_test_machine.h"
 
 namespace viewer {
 namespace {

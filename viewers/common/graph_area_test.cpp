@@ -6,7 +6,7 @@
 
 #include "common/kit/graphics/kit_fonts.h"
 #include "pc/fonts/vga_fonts.h"
-#include "viewers/common/viewer_test_machine.h"
+#include "viewers/common/testing/viewer_test_machine.h"
 
 namespace viewer {
 namespace {

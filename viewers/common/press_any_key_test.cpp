@@ -5,7 +5,7 @@
 #include "common/kit/graphics/kit_fonts.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
-#include "viewers/common/viewer_test_machine.h"
+#include "viewers/common/testing/viewer_test_machine.h"
 
 namespace viewer {
 namespace {

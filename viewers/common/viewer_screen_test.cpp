@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewers/common/viewer_test_machine.h"
+#include "viewers/common/testing/viewer_test_machine.h"
 
 namespace viewer {
 namespace {

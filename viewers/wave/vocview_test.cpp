@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileio/test_directory.h"
+#include "common/fileio/testing/test_directory.h"
 #include "common/kit/graphics/kit_fonts.h"
 #include "pc/fonts/vga_fonts.h"
 #include "pc/headless/headless_graphics.h"

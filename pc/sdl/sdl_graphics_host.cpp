@@ -5,7 +5,9 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/ports.h"
-#include "pc/sdl/sdl_graphics_host_devices.h"
+#include "pc/sdl/sdl_graphics_screen.h"
+#include "pc/sdl/sdl_keyboard.h"
+#include "pc/sdl/sdl_mouse.h"
 #include "pc/sdl/sdl_speaker.h"
 #include "pc/text_screen.h"
 #include "pc/virtual/board.h"
@@ -24,8 +26,8 @@ int RunViewer(std::string_view program_name, int /*argc*/, char** /*argv*/,
   SdlWindow window{std::string(program_name)};  // probes the display
   SdlEvents events(window);
   SdlGraphicsScreen screen(clock, speaker, window, events);
-  SdlMouse mouse(events, screen);
-  SdlKeyboard keyboard(events, screen);
+  SdlMouse mouse(screen);
+  SdlKeyboard keyboard(screen);
   events.set_mouse(&mouse);
   screen.set_pointer(&mouse);
 

@@ -1,0 +1,29 @@
+#include "pc/sdl/sdl_keyboard.h"
+
+namespace pc::sdl {
+namespace {
+
+// The longest sleep of a key wait between two looks at the window: events wake it
+// earlier, so this only bounds how late a closed window is noticed.
+constexpr int64_t kWaitSliceNanos = 250'000'000;
+
+}  // namespace
+
+std::optional<Key> SdlKeyboard::Poll() {
+  screen_.Pump();
+  screen_.PresentIfDue();
+  if (screen_.events().closed()) return Key::Char(keys::kEsc);
+  return screen_.events().TakeKey();
+}
+
+std::optional<Key> SdlKeyboard::Wait() {
+  while (true) {
+    screen_.Pump(true);
+    if (screen_.events().closed()) return std::nullopt;
+    if (const auto key = screen_.events().TakeKey()) return key;
+    if (!screen_.active()) return std::nullopt;  // no window: no key can come
+    screen_.WaitForInput(kWaitSliceNanos);
+  }
+}
+
+}  // namespace pc::sdl

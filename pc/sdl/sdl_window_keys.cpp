@@ -5,15 +5,6 @@
 namespace pc::sdl {
 namespace {
 
-// Scan codes of F11 and F12 and their Shift, Ctrl and Alt forms.
-constexpr uint8_t kF11 = 133;
-constexpr uint8_t kShiftF11 = 135;
-constexpr uint8_t kCtrlF11 = 137;
-constexpr uint8_t kAltF11 = 139;
-// Ctrl+F1..F10 are 94..103, Alt+F1..F10 104..113.
-constexpr uint8_t kCtrlF1 = 94;
-constexpr uint8_t kAltF1 = 104;
-
 struct CursorKey {
   SDL_Keycode sym;
   SDL_Keycode keypad;  // the same key on the keypad, Num Lock off
@@ -30,14 +21,14 @@ constexpr CursorKey kCursorKeys[] = {
 uint8_t FunctionKey(int index, uint16_t modifiers) {  // index 0 for F1
   if (index >= 10) {
     const int i = index - 10;
-    if (modifiers & KMOD_SHIFT) return static_cast<uint8_t>(kShiftF11 + i);
-    if (modifiers & KMOD_CTRL) return static_cast<uint8_t>(kCtrlF11 + i);
-    if (modifiers & KMOD_ALT) return static_cast<uint8_t>(kAltF11 + i);
-    return static_cast<uint8_t>(kF11 + i);
+    if (modifiers & KMOD_SHIFT) return static_cast<uint8_t>(keys::kShiftF11 + i);
+    if (modifiers & KMOD_CTRL) return static_cast<uint8_t>(keys::kCtrlF11 + i);
+    if (modifiers & KMOD_ALT) return static_cast<uint8_t>(keys::kAltF11 + i);
+    return static_cast<uint8_t>(keys::kF11 + i);
   }
   if (modifiers & KMOD_SHIFT) return static_cast<uint8_t>(keys::kShiftF1 + index);
-  if (modifiers & KMOD_CTRL) return static_cast<uint8_t>(kCtrlF1 + index);
-  if (modifiers & KMOD_ALT) return static_cast<uint8_t>(kAltF1 + index);
+  if (modifiers & KMOD_CTRL) return static_cast<uint8_t>(keys::kCtrlF1 + index);
+  if (modifiers & KMOD_ALT) return static_cast<uint8_t>(keys::kAltF1 + index);
   return static_cast<uint8_t>(keys::kF1 + index);
 }
 

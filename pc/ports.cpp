@@ -33,10 +33,20 @@ Ports::Registration Ports::Register(uint16_t first, uint16_t count, ReadHandler 
 }
 
 void Ports::Unregister(int id) {
-  for (auto& owner : owner_) {
-    if (owner == id) owner = -1;
-  }
   devices_[id].reset();
+  // A port the device had taken over from an earlier one goes back to the newest device
+  // still registered for it.
+  for (uint32_t port = 0; port < owner_.size(); ++port) {
+    if (owner_[port] != id) continue;
+    owner_[port] = -1;
+    for (int other = id - 1; other >= 0; --other) {
+      const Device* device = devices_[other].get();
+      if (device != nullptr && port >= device->first && port < uint32_t{device->first} + device->count) {
+        owner_[port] = static_cast<int16_t>(other);
+        break;
+      }
+    }
+  }
 }
 
 uint8_t Ports::In(uint16_t port) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace pc {
 namespace {
 
@@ -23,6 +27,49 @@ TEST(PortsTest, UnhandledReadGivesFFAndRegisteredDeviceAnswersUntilReleased) {
     EXPECT_EQ(ports.TakeLog(), expected);
   }
   EXPECT_EQ(ports.In(0x61), 0xFF);
+}
+
+// A device that answers every port of its range with its own mark.
+Ports::Registration Mark(Ports& ports, uint16_t first, uint16_t count, uint8_t mark) {
+  return ports.Register(first, count, [mark](uint16_t) { return mark; }, nullptr);
+}
+
+TEST(PortsTest, AMovedRegistrationKeepsItsDeviceAndAnAssignedOneReleasesTheOld) {
+  Ports ports;
+  Ports::Registration kept;
+  {
+    Ports::Registration first = Mark(ports, 0x220, 16, 1);
+    kept = std::move(first);  // the moved-from one releases nothing when it goes
+  }
+  EXPECT_EQ(ports.In(0x22A), 1);
+  Ports::Registration moved(std::move(kept));
+  EXPECT_EQ(ports.In(0x22A), 1);
+  moved = Mark(ports, 0x388, 4, 2);  // the device it held goes
+  EXPECT_EQ(ports.In(0x22A), 0xFF);
+  EXPECT_EQ(ports.In(0x389), 2);
+  moved = std::move(moved);  // onto itself: nothing changes
+  EXPECT_EQ(ports.In(0x389), 2);
+  moved = Ports::Registration();
+  EXPECT_EQ(ports.In(0x389), 0xFF);
+}
+
+TEST(PortsTest, AnOverlappingDeviceAnswersItsPortsUntilReleasedThenTheEarlierAgain) {
+  Ports ports;
+  Ports::Registration low = Mark(ports, 0x40, 8, 1);
+  auto high = std::make_unique<Ports::Registration>(Mark(ports, 0x44, 8, 2));
+  const auto marks = [&] {
+    std::vector<uint8_t> seen;
+    for (uint16_t port = 0x40; port < 0x4E; ++port) seen.push_back(ports.In(port));
+    return seen;
+  };
+  EXPECT_EQ(marks(), (std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0xFF, 0xFF}));
+  high.reset();
+  EXPECT_EQ(marks(), (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF}));
+  Ports::Registration again = Mark(ports, 0x46, 2, 3);  // registered again over part of it
+  low = Ports::Registration();
+  EXPECT_EQ(marks(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 3, 3, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 }  // namespace

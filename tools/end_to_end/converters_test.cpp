@@ -344,6 +344,9 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: MISSING.VOC: no such file\n"},
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: input ended at the form\n"},
       {"vocgain", {"missing.voc", "x.voc"}, "", 1, "vocgain: missing.voc: no such file\n"},
+      // Control characters in a name reach the terminal escaped, as ls -b shows them.
+      {"vocgain", {"two\nlines\x1b[31m.voc", "x.voc"}, "", 1,
+       "vocgain: two\\nlines\\033[31m.voc: no such file\n"},
       {"vocgain", {"in.voc"}, "\r\r", 1, "vocgain: no target file given\n"},
       {"vocgain", {"in.voc", "x.voc"}, "\r\rI\r", 1,
        "vocgain: input ended at the percent prompt\n"},

@@ -234,7 +234,9 @@ double ValueAfter(const std::string& text, const std::string& key) {
   return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + key.size()));
 }
 
-TEST_F(VocPaceTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
+class VocPaceToolsTest : public VocPaceTest {};  // SoX and FFmpeg read what was written
+
+TEST_F(VocPaceToolsTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
   ASSERT_EQ(Convert(60000, 165, 8000), 0);
   WriteFile("IN.VOC", source_);
   const double rate = 1e6 / (256 - 127);

@@ -19,29 +19,65 @@ else()
   message(STATUS "Tests are not built; configure with -DBUILD_TESTING=ON (./run test does)")
 endif()
 
-# suite_test(name sources... LIBS libs...): one GoogleTest executable beside its code.
+# CTest labels say what a test needs beyond the build: `unit` tests need nothing else and
+# run in seconds; `tools` need programs such as sox, ffmpeg, espeak-ng, lintian or mandoc;
+# `root` a tmpfs mount; `pty` pseudo-terminals (forkpty, tmux); `display` an X display or
+# SDL window. A GoogleTest test is labelled by the name of its suite: ToolsTest, RootTest,
+# PtyTest or DisplayTest at its end (VocGainToolsTest), and unit otherwise.
+set(SUITE_TEST_NEEDS Tools Root Pty Display)
+
+# suite_test(name sources... LIBS libs... [LABELS labels...]): one GoogleTest executable
+# beside its code; LABELS labels all its tests instead of their suite names.
 function(suite_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # One value each: the discovered tests' properties are a flat list, so no value may
+  # hold a ";" (ENVIRONMENT "A;B" would shift every property after it).
+  set(environment ENVIRONMENT "SUITE_BIN=${CMAKE_BINARY_DIR}/bin"
+                  ENVIRONMENT_MODIFICATION "SUITE_SOURCE=set:${CMAKE_SOURCE_DIR}")
+  if(ARG_LABELS)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                         PROPERTIES ${environment} LABELS "${ARG_LABELS}"
+                         DISCOVERY_TIMEOUT 30)
+    return()
+  endif()
+  set(not_unit "")
+  foreach(need ${SUITE_TEST_NEEDS})
+    string(TOLOWER ${need} label)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                         TEST_FILTER "*${need}Test.*:*${need}Test/*"
+                         PROPERTIES ${environment} LABELS ${label}
+                         DISCOVERY_TIMEOUT 30)
+    string(APPEND not_unit ":*${need}Test.*:*${need}Test/*")
+  endforeach()
+  string(SUBSTRING "${not_unit}" 1 -1 not_unit)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "SUITE_BIN=${CMAKE_BINARY_DIR}/bin;SUITE_SOURCE=${CMAKE_SOURCE_DIR}"
+                       TEST_FILTER "-${not_unit}"
+                       PROPERTIES ${environment} LABELS unit
                        DISCOVERY_TIMEOUT 30)
 endfunction()
 
-# suite_script_test(name script args...): a shell script run by CTest, from its folder.
+# suite_script_test(name script args... LABELS labels...): a shell script run by CTest,
+# from its folder, with the labels of what it needs.
 function(suite_script_test name script)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${ARGN}
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    message(FATAL_ERROR "suite_script_test(${name}): give the LABELS of what it needs")
+  endif()
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+                                ${ARG_UNPARSED_ARGUMENTS}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                       "SUITE_BUILD=${CMAKE_BINARY_DIR};SUITE_SOURCE=${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "SUITE_BUILD=${CMAKE_BINARY_DIR};SUITE_SOURCE=${CMAKE_SOURCE_DIR}"
+                       LABELS "${ARG_LABELS}")
 endfunction()
 
 # suite_test_only(targets...): helpers of the tests and demos stay out of a user build.

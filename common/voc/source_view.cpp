@@ -19,7 +19,7 @@ constexpr int kTerminator = 0;
 constexpr int kSound = 1;         // TimeConstant, PackByte, samples
 constexpr int kContinuation = 2;  // samples at the first block's rate
 constexpr int kSilence = 3;       // 16-bit count, TimeConstant: count + 1 silent samples
-constexpr int kMarker = 4;
+[[maybe_unused]] constexpr int kMarker = 4;
 constexpr int kText = 5;
 constexpr int kFirstRepeat = 6;  // 6 and 7 repeat
 constexpr int kExtended = 8;     // stereo or packed, before a sound block
@@ -79,7 +79,7 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   const auto own = std::min<size_t>(view->window_.size(), kPrefixSize);
   std::copy_n(view->window_.begin(), own, view->prefix_.begin());
 
-  const SourceCheck check = view->Walk();
+  SourceCheck check = view->Walk();
   if (!view->merged_) {
     view->checkpoints_ = {};
     view->window_ = {};

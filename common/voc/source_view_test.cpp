@@ -243,7 +243,10 @@ bool Have(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST_F(SourceViewTest, FfmpegsChainReadsAsTheSamplesThatFfmpegAndSoxDecode) {
+// Files that FFmpeg and SoX write, made during the test.
+class SourceViewToolsTest : public SourceViewTest {};
+
+TEST_F(SourceViewToolsTest, FfmpegsChainReadsAsTheSamplesThatFfmpegAndSoxDecode) {
   if (!Have("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
   ASSERT_EQ(std::system("ffmpeg -loglevel error -y -f lavfi -i sine=f=440:d=3 -ac 1 -ar 11025 "
                         "-c:a pcm_u8 y.voc"),
@@ -264,7 +267,7 @@ TEST_F(SourceViewTest, FfmpegsChainReadsAsTheSamplesThatFfmpegAndSoxDecode) {
   }
 }
 
-TEST_F(SourceViewTest, SoxsSixteenBitAndStereoFilesAreRefusedAndItsEightBitMonoReadAsItStands) {
+TEST_F(SourceViewToolsTest, SoxsSixteenBitAndStereoFilesAreRefusedAndItsEightBitMonoReadAsItStands) {
   if (!Have("sox")) GTEST_SKIP() << "sox is not installed";
   ASSERT_EQ(std::system("sox -n -b 16 -r 8000 x.voc synth 0.5 sine 440 && "
                         "sox -n -b 8 -r 8000 z.voc synth 0.5 sine 440"),

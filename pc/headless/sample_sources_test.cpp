@@ -11,6 +11,7 @@ namespace {
 template <typename Source>
 std::vector<int> Take(Source& source, int count) {
   std::vector<int> out;
+  out.reserve(count);
   for (int i = 0; i < count; ++i) out.push_back(source.Next());
   return out;
 }

@@ -22,7 +22,7 @@ constexpr auto kDeviceCheck = std::chrono::milliseconds(100);
 
 struct SdlCapture::Device {
   static void Captured(void* userdata, Uint8* stream, int length);
-  void Push(const Uint8* samples, int count);
+  void Push(const Uint8* samples, int length);
 
   std::optional<AudioSubsystem> audio;
   SDL_AudioDeviceID id = 0;

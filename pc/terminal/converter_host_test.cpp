@@ -170,7 +170,7 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   close(err[0]);
 }
 
-TEST(ConverterHostTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
+TEST(ConverterHostPtyTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   PtyRun run(70, 20);
   EXPECT_EQ(run.WaitStatus(), 1);
   EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 25; it is 70 x 20"),
@@ -181,7 +181,7 @@ TEST(ConverterHostTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   EXPECT_TRUE(run.ModesAsBefore());
 }
 
-TEST(ConverterHostTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsDrawn) {
+TEST(ConverterHostPtyTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsDrawn) {
   const struct {
     const char* term;
     const char* told;
@@ -198,7 +198,7 @@ TEST(ConverterHostTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsDraw
   }
 }
 
-TEST(ConverterHostTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {
+TEST(ConverterHostPtyTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {
   PtyRun run(80, 25);
   ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();  // the double frame's corner
   EXPECT_LT(run.output().find("plain line"), run.output().find(kEnterAlternate));
@@ -210,7 +210,7 @@ TEST(ConverterHostTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTe
   EXPECT_TRUE(run.ModesAsBefore());
 }
 
-TEST(ConverterHostTest, TerminatingSignalsGiveTheTerminalBack) {
+TEST(ConverterHostPtyTest, TerminatingSignalsGiveTheTerminalBack) {
   struct Case {
     int signal;
     int status;

@@ -102,9 +102,8 @@ DecodedKey ControlSequence(std::span<const uint8_t> bytes, bool final) {
       }
     } else if (b == ';') {
       count = (count == 0 ? 2 : count + 1);
-    } else if (b >= 0x3C && b <= 0x3F) {  // private parameters: < = > ?
-      plain = false;
-    } else if (b >= 0x20 && b <= 0x2F) {  // intermediate bytes
+    } else if ((b >= 0x3C && b <= 0x3F) || (b >= 0x20 && b <= 0x2F)) {
+      // private parameters (< = > ?) or intermediate bytes
       plain = false;
     } else if (b >= 0x40 && b <= 0x7E) {  // the final byte
       const size_t length = i + 1;

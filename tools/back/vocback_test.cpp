@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -33,9 +34,9 @@ Bytes MakeSource(size_t samples) {
 // The reversal computed independently of the program: the prefix, the bytes from
 // offset `first` up to the source's last byte backwards, and the terminator.
 Bytes Reversed(const Bytes& source, size_t first = 32) {
-  Bytes out(source.begin(), source.begin() + 32);
-  out.insert(out.end(), source.rbegin() + 1, source.rend() - first);
-  out.push_back(0);
+  Bytes out(32 + (source.size() - 1 - first) + 1, 0);
+  std::copy(source.begin(), source.begin() + 32, out.begin());
+  std::reverse_copy(source.begin() + first, source.end() - 1, out.begin() + 32);
   return out;
 }
 
@@ -249,7 +250,9 @@ TEST_F(VocBackTest, ASourceWithoutSampleBytesGivesThePrefixAndATerminator) {
   }
 }
 
-TEST_F(VocBackTest, SoxReversesTheSourceToTheTargetsSamples) {
+class VocBackToolsTest : public VocBackTest {};  // SoX reads what was written
+
+TEST_F(VocBackToolsTest, SoxReversesTheSourceToTheTargetsSamples) {
   const Bytes source = MakeVocOfLength(25033);
   WriteFile("IN.VOC", source);
   ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);

@@ -85,6 +85,14 @@ TEST_F(VocBlendTest, MixesTheShorterSourceIntoTheLongerAndCopiesItsRest) {
     EXPECT_EQ(ReadFile("A.VOC"), one);
     EXPECT_EQ(ReadFile("B.VOC"), two);
   }
+}
+
+class VocBlendToolsTest : public VocBlendTest {};  // SoX reads what was written
+
+TEST_F(VocBlendToolsTest, SoxReadsTheWholeMixOfAShorterAndALongerSource) {
+  WriteFile("A.VOC", MakeSource(100000, 1, 165));
+  WriteFile("B.VOC", MakeSource(150000, 2, 131));
+  ASSERT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitOk);
   ASSERT_EQ(std::system("sox -V0 C.VOC -t raw -e unsigned-integer -b 8 SOX.RAW"), 0);
   EXPECT_EQ(ReadFile("SOX.RAW").size(), 150000u - 33);
 }

@@ -208,7 +208,9 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
   EXPECT_TRUE(only_in_and_out());
 }
 
-TEST_F(VocGainTest, AFullDiskRemovesTheTarget) {
+class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs
+
+TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   std::filesystem::create_directory("SMALL");
   if (std::system("mount -t tmpfs -o size=64k tmpfs SMALL 2>/dev/null") != 0) {
@@ -223,7 +225,9 @@ TEST_F(VocGainTest, AFullDiskRemovesTheTarget) {
   EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
 }
 
-TEST_F(VocGainTest, SoxAndFfmpegDecodeExactlyTheTargetsSamples) {
+class VocGainToolsTest : public VocGainTest {};  // SoX and FFmpeg read what was written
+
+TEST_F(VocGainToolsTest, SoxAndFfmpegDecodeExactlyTheTargetsSamples) {
   WriteFile("IN.VOC", MakeVocOfLength(12345));
   ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
   const Bytes target = ReadFile("OUT.VOC");

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/voc/voc.h"
 #include "tools/pace/testing/pace_reference.h"
 
@@ -234,12 +234,15 @@ double ValueAfter(const std::string& text, const std::string& key) {
   return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + key.size()));
 }
 
-TEST_F(VocPaceTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
+class VocPaceToolsTest : public VocPaceTest {};  // SoX and FFmpeg read what was written
+
+TEST_F(VocPaceToolsTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
   ASSERT_EQ(Convert(60000, 165, 8000), 0);
   WriteFile("IN.VOC", source_);
   const double rate = 1e6 / (256 - 127);
   // Each chunk's picks stay within one target byte of its exact share.
-  const double allowed = (60000 / 6744 + 1) / rate;
+  const int chunks = 60000 / 6744 + 1;
+  const double allowed = chunks / rate;
 
   EXPECT_NEAR(std::stod(CommandOutput("sox --i -r OUT.VOC")), rate, 0.01);
   const auto sox_seconds = [](const std::string& name) {

@@ -48,8 +48,8 @@ struct TraceRig {
 
   // A key for the title box, `sweep_keys` at those polls of the sweeps (the first sample
   // is poll 1), a key for the closing box; then runs LIVETRACE with the card at `base`.
-  int RunLiveTrace(pc::virt::SampleSource& input, std::vector<std::pair<long, Key>> sweep_keys,
-                   uint16_t base = 0x220) {
+  int RunLiveTrace(pc::virt::SampleSource& input,
+                   const std::vector<std::pair<long, Key>>& sweep_keys, uint16_t base = 0x220) {
     pc::virt::Dsp dsp(hm.ports, input, base);
     keyboard.keys.Press(Key::Char(' '));
     long last = 0;

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# fuzz/make_corpus.sh: writes the seed inputs in fuzz/corpus/ again: VOC files as FFmpeg
+# and SoX write them (one FFmpeg file cut short), a single-block file, key sequences and
+# converter runs built from them. Needs ffmpeg and sox.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+corpus="$here/corpus"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$corpus"
+mkdir -p "$corpus"/{source_view,key_decoder,converter_run}
+
+# Sound files. FFmpeg writes a sound block and then one continuation block per packet.
+ffmpeg -v quiet -y -f lavfi -i sine=f=440:d=0.4 -ac 1 -ar 8000 -c:a pcm_u8 "$work/ffmpeg.voc"
+head -c 3000 "$work/ffmpeg.voc" >"$work/ffmpeg_cut.voc"
+head -c 1200 "$work/ffmpeg.voc" >"$work/ffmpeg_short.voc"
+sox -n -b 16 -r 8000 "$work/sox16.voc" synth 0.02 sine 440
+sox -n -b 8 -r 8000 "$work/sox8.voc" synth 0.05 sine 440
+# One sound block of 20 samples by hand: header, type 1, BlockLength 22, rate, samples, 0.
+{
+  printf 'Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11'
+  printf '\x01\x16\x00\x00\xa5\x00'
+  printf '\x80\x90\xa0\xb0\xc0\xb0\xa0\x90\x80\x70\x60\x50\x40\x50\x60\x70\x80\x90\xa0\xb0'
+  printf '\x00'
+} >"$work/single.voc"
+# A chain of every kind the view merges: sound, continuation, silence, marker, text.
+{
+  printf 'Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11'
+  printf '\x01\x06\x00\x00\xa5\x00\x10\x20\x30\x40'
+  printf '\x02\x03\x00\x00\x50\x60\x70'
+  printf '\x03\x03\x00\x00\x04\x00\xa5'
+  printf '\x04\x02\x00\x00\x01\x00'
+  printf '\x05\x03\x00\x00hi\x00'
+  printf '\x02\x02\x00\x00\x80\x90'
+  printf '\x00'
+} >"$work/chain.voc"
+for f in ffmpeg ffmpeg_cut sox16 sox8 single chain; do
+  cp "$work/$f.voc" "$corpus/source_view/$f.voc"
+done
+printf 'Creat' >"$corpus/source_view/creat_only"
+printf 'Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11\x08\x04\x00\x00' >"$corpus/source_view/extended"
+
+# Key sequences: xterm, VT, Linux console, cut short, CR LF, plain bytes.
+keys=('\x1b[A' '\x1bOP' '\x1b[15~' '\x1b[[A' '\x1b[1;2P' '\x1bO2Q' '\r\nab\x7f\x08'
+  'x\x1b[' '\x1b\x1b[B' '\x1b[200~' '\x1b[3;5~q')
+for i in "${!keys[@]}"; do
+  printf "${keys[i]}" >"$corpus/key_decoder/keys_$i"
+done
+
+# Converter runs: the choice byte, the key count, the keys, then the source(s).
+run() { # run NAME CHOICE KEYS SOURCE...
+  local name=$1 choice=$2 keys=$3
+  shift 3
+  local key_bytes
+  key_bytes=$(printf "$keys" | wc -c)
+  {
+    printf "\\x$(printf %02x "$choice")\\x$(printf %02x "$key_bytes")"
+    printf "$keys"
+    if (($# == 2)); then
+      local first
+      first=$(stat -c %s "$1")
+      printf "\\x$(printf %02x $((first & 255)))\\x$(printf %02x $((first >> 8)))"
+    fi
+    cat "$@"
+  } >"$corpus/converter_run/$name"
+}
+run gain_single 0 '\r\rI\r50\r' "$work/single.voc"
+run gain_chain_typed 4 'in.voc\rout.voc\rD\r10\r' "$work/chain.voc"
+run gain_same_name 4 'in.voc\rIN.VOC\r\rI\r50\r' "$work/single.voc"
+run pace_ffmpeg_cut 1 '\r\r8000\r' "$work/ffmpeg_short.voc"
+run pace_sox16 1 '\r\r11025\r' "$work/sox16.voc"
+run back_single 2 '' "$work/single.voc"
+run back_escape 10 '\xfe\x02\x1bN' "$work/sox8.voc"
+run blend_two 3 '\r\r\r50\r' "$work/single.voc" "$work/chain.voc"
+run blend_sox 11 '\r\r\r\xff\x48\r25\r' "$work/sox8.voc" "$work/single.voc"
+ls -l "$corpus"/* >&2

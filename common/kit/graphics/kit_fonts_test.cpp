@@ -156,7 +156,9 @@ TEST(KitFontsTest, RegularFontHoldsFramePiecesAt234To243) {
     EXPECT_GE(Runs(right)[0], 3);
     EXPECT_NE(left, 0);
     for (const int run : Runs(left)) EXPECT_EQ(run, 1);
-    if (row > 0) EXPECT_NE(left, GlyphOf(font, kLeftEdge)[row - 1]);
+    if (row > 0) {
+      EXPECT_NE(left, GlyphOf(font, kLeftEdge)[row - 1]);
+    }
   }
   // The pieces join: the top edge meets the corners in the same rows, and the right
   // edge runs into both right corners in the same columns.

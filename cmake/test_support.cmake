@@ -34,7 +34,9 @@ function(suite_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Every test reaches the file layer's system calls through the fault seam.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fileio_fault_seam GTest::gtest
+                        GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # One value each: the discovered tests' properties are a flat list, so no value may
   # hold a ";" (ENVIRONMENT "A;B" would shift every property after it).

@@ -9,7 +9,7 @@
 
 #include "common/fileio/error_numbers.h"
 #include "common/fileio/file_access.h"
-#include "common/fileio/syscall_faults.h"
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileio/syscall_faults.h"
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {

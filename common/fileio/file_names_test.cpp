@@ -11,7 +11,7 @@
 
 #include "common/fileio/file_access.h"
 #include "common/fileio/name_lookup.h"
-#include "common/fileio/syscall_faults.h"
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {

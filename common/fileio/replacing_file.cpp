@@ -1,6 +1,7 @@
 #include "common/fileio/replacing_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>

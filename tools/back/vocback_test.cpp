@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileio/syscall_faults.h"
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
 #include "common/voc/voc.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <new>
 
-#include "common/fileio/syscall_faults.h"
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
 

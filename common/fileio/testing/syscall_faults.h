@@ -1,8 +1,9 @@
 #pragma once
 
-// Fault injection for the file layer's system calls: while a SyscallFaults is
-// installed, every call is counted by kind and the planned ones fail with a chosen
-// errno or transfer fewer bytes. Without one installed, a call costs one pointer test.
+// Fault injection for the file layer's system calls, linked into the tests in place of
+// the calls straight to the kernel: while a SyscallFaults is installed, every call is
+// counted by kind and the planned ones fail with a chosen errno or transfer fewer bytes.
+// Without one installed, a call goes straight to the kernel.
 
 #include <array>
 #include <cstddef>
@@ -58,18 +59,11 @@ class SyscallFaults {
   int calls_since_failure_ = -1;
 };
 
-namespace internal {
-// The installed plan, or null; only ScopedSyscallFaults sets it.
-inline SyscallFaults* active_syscall_faults = nullptr;
-}  // namespace internal
-
 // Installs a plan for its own lifetime (for a test) and puts the previous one back.
 class ScopedSyscallFaults {
  public:
-  explicit ScopedSyscallFaults(SyscallFaults& faults) : previous_(internal::active_syscall_faults) {
-    internal::active_syscall_faults = &faults;
-  }
-  ~ScopedSyscallFaults() { internal::active_syscall_faults = previous_; }
+  explicit ScopedSyscallFaults(SyscallFaults& faults);
+  ~ScopedSyscallFaults();
   ScopedSyscallFaults(const ScopedSyscallFaults&) = delete;
   ScopedSyscallFaults& operator=(const ScopedSyscallFaults&) = delete;
 

@@ -1,0 +1,97 @@
+#include "common/fileio/testing/syscall_faults.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <numeric>
+
+#include "common/fileio/system_calls.h"
+
+namespace fileio {
+namespace {
+
+// The installed plan of the test that runs, or null.
+SyscallFaults* active_faults = nullptr;
+
+// True when the planned verdict of this call is a failure (errno is then set); a
+// planned shorter transfer lowers `*limit`.
+bool Injected(Syscall call, size_t* limit = nullptr) {
+  if (active_faults == nullptr) return false;
+  const SyscallFaults::Verdict verdict = active_faults->Next(call);
+  if (verdict.error != 0) {
+    errno = verdict.error;
+    return true;
+  }
+  if (limit != nullptr) *limit = std::min(*limit, verdict.limit);
+  return false;
+}
+
+}  // namespace
+
+ScopedSyscallFaults::ScopedSyscallFaults(SyscallFaults& faults) : previous_(active_faults) {
+  active_faults = &faults;
+}
+
+ScopedSyscallFaults::~ScopedSyscallFaults() { active_faults = previous_; }
+
+void SyscallFaults::FailNth(Syscall call, int nth, int error) {
+  plans_.push_back({call, Count(call) + nth, {.error = error}});
+}
+
+void SyscallFaults::ShortenNth(Syscall call, int nth, size_t bytes) {
+  plans_.push_back({call, Count(call) + nth, {.limit = bytes}});
+}
+
+int SyscallFaults::TotalCount() const { return std::accumulate(counts_.begin(), counts_.end(), 0); }
+
+SyscallFaults::Verdict SyscallFaults::Next(Syscall call) {
+  const int number = ++counts_[static_cast<int>(call)];
+  if (calls_since_failure_ >= 0) ++calls_since_failure_;
+  Verdict verdict;
+  for (const Plan& plan : plans_) {
+    if (plan.call != call || plan.nth != number) continue;
+    if (plan.verdict.error != 0) verdict.error = plan.verdict.error;
+    verdict.limit = std::min(verdict.limit, plan.verdict.limit);
+  }
+  if (verdict.error != 0) calls_since_failure_ = 0;
+  return verdict;
+}
+
+}  // namespace fileio
+
+namespace fileio::sys {
+
+int Open(const char* path, int flags, mode_t mode) {
+  return Injected(Syscall::kOpen) ? -1 : ::open(path, flags, mode);
+}
+ssize_t Read(int fd, void* data, size_t size) {
+  return Injected(Syscall::kRead, &size) ? -1 : ::read(fd, data, size);
+}
+ssize_t Write(int fd, const void* data, size_t size) {
+  return Injected(Syscall::kWrite, &size) ? -1 : ::write(fd, data, size);
+}
+off_t Lseek(int fd, off_t offset, int whence) {
+  return Injected(Syscall::kLseek) ? -1 : ::lseek(fd, offset, whence);
+}
+int Close(int fd) { return Injected(Syscall::kClose) ? -1 : ::close(fd); }
+int Unlink(const char* path) { return Injected(Syscall::kUnlink) ? -1 : ::unlink(path); }
+int Rename(const char* from, const char* to) {
+  return Injected(Syscall::kRename) ? -1 : ::rename(from, to);
+}
+int Stat(const char* path, struct stat* info) {
+  return Injected(Syscall::kStat) ? -1 : ::stat(path, info);
+}
+int Lstat(const char* path, struct stat* info) {
+  return Injected(Syscall::kStat) ? -1 : ::lstat(path, info);
+}
+int Fstat(int fd, struct stat* info) { return Injected(Syscall::kStat) ? -1 : ::fstat(fd, info); }
+int DupAbove(int fd, int lowest) {
+  return Injected(Syscall::kFcntl) ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+}
+DIR* OpenDirectory(const char* path) {
+  return Injected(Syscall::kDirectory) ? nullptr : ::opendir(path);
+}
+
+}  // namespace fileio::sys

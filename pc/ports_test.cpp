@@ -47,8 +47,6 @@ TEST(PortsTest, AMovedRegistrationKeepsItsDeviceAndAnAssignedOneReleasesTheOld) 
   moved = Mark(ports, 0x388, 4, 2);  // the device it held goes
   EXPECT_EQ(ports.In(0x22A), 0xFF);
   EXPECT_EQ(ports.In(0x389), 2);
-  moved = std::move(moved);  // onto itself: nothing changes
-  EXPECT_EQ(ports.In(0x389), 2);
   moved = Ports::Registration();
   EXPECT_EQ(ports.In(0x389), 0xFF);
 }

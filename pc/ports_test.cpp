@@ -47,6 +47,9 @@ TEST(PortsTest, AMovedRegistrationKeepsItsDeviceAndAnAssignedOneReleasesTheOld) 
   moved = Mark(ports, 0x388, 4, 2);  // the device it held goes
   EXPECT_EQ(ports.In(0x22A), 0xFF);
   EXPECT_EQ(ports.In(0x389), 2);
+  Ports::Registration& itself = moved;  // named apart, as clang refuses a plain self-move
+  moved = std::move(itself);            // onto itself: nothing changes
+  EXPECT_EQ(ports.In(0x389), 2);
   moved = Ports::Registration();
   EXPECT_EQ(ports.In(0x389), 0xFF);
 }

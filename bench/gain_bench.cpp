@@ -9,12 +9,12 @@
 namespace {
 
 void BM_ScaleChunk(benchmark::State& state) {
-  const gain::SampleTable table = gain::MakeSampleTable(1.5f);
+  const gain::SampleMap map = gain::MakeSampleMap(1.5f);
   pc::headless::ScriptedKeyboard keyboard;  // nothing waiting: every poll is empty
   std::vector<uint8_t> chunk(8192);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 37);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gain::ScaleChunk(chunk, chunk.size(), table, keyboard));
+    benchmark::DoNotOptimize(gain::ScaleChunk(chunk, chunk.size(), map, keyboard));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * chunk.size());

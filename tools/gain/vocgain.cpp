@@ -80,13 +80,13 @@ int Convert(shell::ConverterShell& shell) {
   run.ShowSizes();
   if (!target.Write(source.prefix())) return target.exit_status();
 
-  const SampleTable table = MakeSampleTable(volume.volume_factor);
+  const SampleMap map = MakeSampleMap(volume.volume_factor);
   pc::Keyboard& keyboard = shell.machine().keyboard;
   const auto outcome = run.RunChunks(
       [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
         // The source's final byte, its terminator, is copied unchanged.
         const size_t count = last ? chunk.size() - 1 : chunk.size();
-        if (!ScaleChunk(chunk, count, table, keyboard)) return std::nullopt;
+        if (!ScaleChunk(chunk, count, map, keyboard)) return std::nullopt;
         return chunk;
       });
   return run.Finish(outcome);

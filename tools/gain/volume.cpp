@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pc/paced_keyboard.h"
 
 namespace gain {
@@ -53,24 +57,77 @@ SampleTable MakeSampleTable(float volume_factor) {
   return table;
 }
 
-bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen bytes: (byte - 128) * factor in single precision, rounded half to even (the
+// processor's default rounding), + 128, and the saturating packs clip to 0..255.
+inline void ScaleSixteen(uint8_t* bytes, __m128 factor) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i centre = _mm_set1_epi32(128);
+  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i low = _mm_unpacklo_epi8(in, zero);
+  const __m128i high = _mm_unpackhi_epi8(in, zero);
+  const auto scale = [&](__m128i four) {
+    const __m128 centred = _mm_cvtepi32_ps(_mm_sub_epi32(four, centre));
+    return _mm_add_epi32(_mm_cvtps_epi32(_mm_mul_ps(centred, factor)), centre);
+  };
+  const __m128i a = scale(_mm_unpacklo_epi16(low, zero));
+  const __m128i b = scale(_mm_unpackhi_epi16(low, zero));
+  const __m128i c = scale(_mm_unpacklo_epi16(high, zero));
+  const __m128i d = scale(_mm_unpackhi_epi16(high, zero));
+  const __m128i out = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), out);
+}
+#endif
+
+// Eight bytes a load and a store; each still goes through the table on its own.
+void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& table) {
+  size_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    uint64_t in;
+    std::memcpy(&in, bytes + i, 8);
+    const uint64_t out = uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
+                         uint64_t{table[(in >> 16) & 0xFF]} << 16 |
+                         uint64_t{table[(in >> 24) & 0xFF]} << 24 |
+                         uint64_t{table[(in >> 32) & 0xFF]} << 32 |
+                         uint64_t{table[(in >> 40) & 0xFF]} << 40 |
+                         uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
+    std::memcpy(bytes + i, &out, 8);
+  }
+  for (; i < end; ++i) bytes[i] = table[bytes[i]];
+}
+
+void ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
+  size_t i = begin;
+#if defined(__SSE2__)
+  if (map.vector_exact) {
+    const __m128 factor = _mm_set1_ps(map.volume_factor);
+    for (; i + 16 <= end; i += 16) ScaleSixteen(bytes + i, factor);
+  }
+#endif
+  ScaleByTable(bytes, i, end, map.table);
+}
+
+}  // namespace
+
+SampleMap MakeSampleMap(float volume_factor) {
+  SampleMap map{MakeSampleTable(volume_factor), volume_factor, false};
+#if defined(__SSE2__)
+  std::array<uint8_t, 256> all;
+  for (int byte = 0; byte < 256; ++byte) all[byte] = static_cast<uint8_t>(byte);
+  const __m128 factor = _mm_set1_ps(volume_factor);
+  for (size_t i = 0; i < all.size(); i += 16) ScaleSixteen(all.data() + i, factor);
+  map.vector_exact = all == map.table;
+#endif
+  return map;
+}
+
+bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
                 pc::Keyboard& keyboard) {
   uint8_t* bytes = chunk.data();
-  return pc::RunPolled(keyboard, count, [bytes, &table](size_t begin, size_t end) {
-    size_t i = begin;
-    // Eight bytes a load and a store; each still goes through the table on its own.
-    for (; i + 8 <= end; i += 8) {
-      uint64_t in;
-      std::memcpy(&in, bytes + i, 8);
-      const uint64_t out = uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
-                           uint64_t{table[(in >> 16) & 0xFF]} << 16 |
-                           uint64_t{table[(in >> 24) & 0xFF]} << 24 |
-                           uint64_t{table[(in >> 32) & 0xFF]} << 32 |
-                           uint64_t{table[(in >> 40) & 0xFF]} << 40 |
-                           uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
-      std::memcpy(bytes + i, &out, 8);
-    }
-    for (; i < end; ++i) bytes[i] = table[bytes[i]];
+  return pc::RunPolled(keyboard, count, [bytes, &map](size_t begin, size_t end) {
+    ScaleRange(bytes, begin, end, map);
   });
 }
 

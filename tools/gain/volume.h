@@ -33,9 +33,19 @@ uint8_t ScaleSample(uint8_t byte, float volume_factor);
 using SampleTable = std::array<uint8_t, 256>;
 SampleTable MakeSampleTable(float volume_factor);
 
+// The scaling of one run: the table, and whether sixteen bytes at a time in single
+// precision give exactly the table's bytes for this factor (checked on all 256 values
+// when it is made; where the single product could round across a half, they may not).
+struct SampleMap {
+  SampleTable table;
+  float volume_factor;
+  bool vector_exact;
+};
+SampleMap MakeSampleMap(float volume_factor);
+
 // Scales the first `count` bytes of a chunk in place, polling the keyboard after each
 // byte; false when Esc was pressed (the rest of the chunk is left as it was).
-bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleTable& table,
+bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
                 pc::Keyboard& keyboard);
 
 }  // namespace gain

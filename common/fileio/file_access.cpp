@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "common/fileio/descriptors.h"
 #include "common/fileio/errno_causes.h"
 #include "common/fileio/error_numbers.h"
 #include "common/fileio/system_calls.h"
@@ -20,10 +21,12 @@
 namespace fileio {
 namespace {
 
+using internal::AsFileHandle;
+using internal::kFirstFileHandle;
+using internal::OpenRetrying;
+
 // The longest path the system takes; DOS's limit of 64 characters is no limit here.
 constexpr size_t kLongestName = PATH_MAX;
-// Descriptors below this are DOS's standard handles, which FileClose refuses.
-constexpr int kFirstFileHandle = 5;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 void RecordCode(int code) { FileSetError(NumberOfCode(code)); }
@@ -75,14 +78,6 @@ bool PathOfName(std::string_view name, std::string* path) {
   return true;
 }
 
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = sys::Open(path.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 // Looks at an existing name before a call that would change it. False when a device
 // failure has ended the operation; a missing name or another failure is left for the
 // call itself to report.
@@ -91,26 +86,6 @@ bool LookBefore(const std::string& path, struct stat* info, bool* exists) {
   if (*exists || !IsCritical(errno)) return true;
   RecordErrno(errno);
   return false;
-}
-
-// Moves a new descriptor out of the standard handles' range and into the FileHandle's.
-FileHandle AsFileHandle(int fd) {
-  if (fd < kFirstFileHandle) {
-    const int moved = sys::DupAbove(fd, kFirstFileHandle);
-    const int error = errno;
-    sys::Close(fd);
-    if (moved < 0) {
-      RecordErrno(error);
-      return kNoFile;
-    }
-    fd = moved;
-  }
-  if (fd > std::numeric_limits<FileHandle>::max()) {
-    sys::Close(fd);
-    RecordCode(kCodeTooManyOpenFiles);
-    return kNoFile;
-  }
-  return static_cast<FileHandle>(fd);
 }
 
 }  // namespace

@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "common/fileio/descriptors.h"
 #include "common/fileio/errno_causes.h"
 #include "common/fileio/system_calls.h"
 
 namespace fileio {
 namespace {
 
-// Descriptors below this are DOS's standard handles, which FileClose refuses.
-constexpr int kFirstFileHandle = 5;
 // A folder's entries hold at most 255 bytes; the temporary name keeps this much of the
 // final one, so that the user can tell whose it is.
 constexpr size_t kKeptNameBytes = 200;
@@ -39,7 +38,7 @@ std::string TemporaryName(std::string_view path, unsigned serial) {
   return FolderOf(path) + "." + std::string(base) + suffix;
 }
 
-std::optional<FileId> IdOf(const struct stat& info) {
+FileId IdOf(const struct stat& info) {
   return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
@@ -55,10 +54,10 @@ std::optional<FileId> IdOfHandle(FileHandle handle) {
   return IdOf(info);
 }
 
-std::optional<FileId> IdOfPath(std::string_view path) {
+std::optional<FileInfo> InfoOfPath(std::string_view path) {
   struct stat info;
   if (sys::Stat(std::string(path).c_str(), &info) != 0) return std::nullopt;
-  return IdOf(info);
+  return FileInfo{IdOf(info), static_cast<uint32_t>(info.st_mode)};
 }
 
 FileHandle FileCreateBeside(std::string_view path, std::string* temporary) {
@@ -67,10 +66,7 @@ FileHandle FileCreateBeside(std::string_view path, std::string* temporary) {
   unsigned serial = static_cast<unsigned>(now) ^ (static_cast<unsigned>(getpid()) << 12);
   for (int attempt = 0; attempt < kNameTries; ++attempt, serial = serial * 1103515245u + 12345u) {
     const std::string name = TemporaryName(path, serial);
-    int fd;
-    do {
-      fd = sys::Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = internal::OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       // The new name is missing only when its folder is.
@@ -81,19 +77,13 @@ FileHandle FileCreateBeside(std::string_view path, std::string* temporary) {
       }
       return kNoFile;
     }
-    if (fd < kFirstFileHandle) {
-      const int moved = sys::DupAbove(fd, kFirstFileHandle);
-      const int error = errno;
-      sys::Close(fd);
-      if (moved < 0) {
-        sys::Unlink(name.c_str());
-        RecordErrno(error);
-        return kNoFile;
-      }
-      fd = moved;
+    const FileHandle handle = internal::AsFileHandle(fd);
+    if (handle == kNoFile) {
+      sys::Unlink(name.c_str());
+      return kNoFile;
     }
     *temporary = name;
-    return static_cast<FileHandle>(fd);
+    return handle;
   }
   RecordErrno(EEXIST);
   return kNoFile;

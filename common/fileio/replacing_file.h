@@ -21,8 +21,13 @@ struct FileId {
 
 // The identity of an open file; empty (with the error number) when it cannot be told.
 std::optional<FileId> IdOfHandle(FileHandle handle);
-// The identity of the file `path` leads to, links followed; empty when there is none.
-std::optional<FileId> IdOfPath(std::string_view path);
+// What the file `path` leads to is, links followed: its identity and its mode bits (the
+// st_mode of stat). Empty when there is none.
+struct FileInfo {
+  FileId id;
+  uint32_t mode = 0;
+};
+std::optional<FileInfo> InfoOfPath(std::string_view path);
 
 // Creates a new, empty file open for reading and writing under a fresh hidden name in the
 // folder of `path`, and puts that name in `*temporary`. kNoFile and the error number

@@ -69,7 +69,8 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
           kit_.FileExists(source_name + ".VOC") == kit::kExistsFile) {
         source_name += ".VOC";
       } else {
-        RefuseSource(source_name);
+        TellWhyNoSource(source_name);
+        source_name.clear();
       }
     }
   }
@@ -133,8 +134,7 @@ bool ConverterShell::RunNameForm() {
     if (target_name.empty()) {
       // The form comes back unchanged; pipe mode also tells of a source that would fail.
       if (!source_name.empty() && kit_.FileExists(source_name) != kit::kExistsFile) {
-        std::string name = source_name;
-        RefuseSource(name);
+        TellWhyNoSource(source_name);
       }
       machine_.console.Message("no target file given");
       continue;
@@ -145,26 +145,31 @@ bool ConverterShell::RunNameForm() {
 
 bool ConverterShell::AcceptSource(std::string& name) {
   if (kit_.FileExists(name) == kit::kExistsFile) return true;
-  RefuseSource(name);
+  TellWhyNoSource(name);
+  name.clear();
   return false;
 }
 
-void ConverterShell::RefuseSource(std::string& name) {
+void ConverterShell::TellWhyNoSource(const std::string& name) {
   // The window shows an ambiguous name; the other refusals only clear the field, and
   // pipe mode says why on stderr.
+  if (name.empty()) return machine_.console.Message("no source file given");
   const fileio::NameLookup lookup = fileio::LookUpName(name);
-  if (name.empty()) {
-    machine_.console.Message("no source file given");
-  } else if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
-    ShowError(AmbiguousText(name, lookup.candidates));
-  } else if (fileio::KindOfName(name) == fileio::NameKind::kDirectory) {
-    machine_.console.Message(NamedText{"", name, " is a directory, not a file"}.Whole());
-  } else if (fileio::KindOfName(name) == fileio::NameKind::kOther) {
-    machine_.console.Message(NamedText{"", name, " is not a regular file"}.Whole());
-  } else {
-    machine_.console.Message(NamedText{"", name, ": no such file"}.Whole());
+  if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
+    return ShowError(AmbiguousText(name, lookup.candidates));
   }
-  name.clear();
+  std::string_view why = ": no such file";
+  switch (fileio::KindOfName(lookup.path)) {
+    case fileio::NameKind::kDirectory:
+      why = " is a directory, not a file";
+      break;
+    case fileio::NameKind::kOther:
+      why = " is not a regular file";
+      break;
+    default:
+      break;
+  }
+  machine_.console.Message(NamedText{"", name, std::string(why)}.Whole());
 }
 
 void ConverterShell::InputEnded(std::string_view where) {
@@ -174,16 +179,15 @@ void ConverterShell::InputEnded(std::string_view where) {
 }
 
 size_t ConverterShell::MessageWidth() const {
+  // The interior of the main window less a blank at each end.
   const Rect& m = layout_.main_window;
   return static_cast<size_t>(m.right - m.left - 1 - 2);
 }
 
 void ConverterShell::PrintMessageRow(std::string_view text) {
-  const Rect& m = layout_.main_window;
-  const int width = m.right - m.left - 1;
   std::string line(" ");
-  line += text.substr(0, width - 2);
-  line.resize(width, ' ');
+  line += text.substr(0, MessageWidth());
+  line.resize(MessageWidth() + 2, ' ');
   kit_.WinPrint(kMainWindow, 0, layout_.key_hint_row, kMainAttribute, line);
 }
 

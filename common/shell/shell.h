@@ -79,7 +79,8 @@ class ConverterShell {
   // True when `name` names an existing file; otherwise it is cleared, and pipe mode
   // (or the window, for an ambiguous name) says why.
   bool AcceptSource(std::string& name);
-  void RefuseSource(std::string& name);
+  // Why `name` is no source: in the window for an ambiguous name, else in pipe mode.
+  void TellWhyNoSource(const std::string& name);
   // In pipe mode: the keys ran out at `where` ("the rate prompt").
   void InputEnded(std::string_view where);
 

@@ -36,22 +36,19 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
     return Refuse(AmbiguousText(name_, lookup.candidates));
   }
   path_ = lookup.path;
-  const std::optional<fileio::FileId> id = fileio::IdOfPath(path_);
+  const std::optional<fileio::FileInfo> info = fileio::InfoOfPath(path_);
   for (const auto& source : sources) {
-    if (id && source && *id == *source) {
+    if (info && source && info->id == *source) {
       ShowRefusal("Source and target are the same file.");
       return false;
     }
   }
-  struct stat info;
-  if (lookup.status != fileio::NameLookup::Status::kFound || ::stat(path_.c_str(), &info) != 0) {
-    return true;  // a new file
-  }
-  if (!S_ISREG(info.st_mode)) {
-    return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(info.st_mode) + "."});
+  if (lookup.status != fileio::NameLookup::Status::kFound || !info) return true;  // a new file
+  if (!S_ISREG(info->mode)) {
+    return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(info->mode) + "."});
   }
   // The read-only attribute: the file is kept, as DOS kept it, whoever runs the program.
-  if ((info.st_mode & kAnyWrite) == 0) {
+  if ((info->mode & kAnyWrite) == 0) {
     return Refuse(FailureText("replace", name_, fileio::kAccessDenied), kExitFailed);
   }
   return true;

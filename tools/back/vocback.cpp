@@ -80,9 +80,7 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
     if (walk.last) return Outcome::kDone;
     StepBack(walk);
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
-    if (shell.machine().keyboard.PollForEsc()) {
-      return Outcome::kAborted;
-    }
+    if (shell.machine().keyboard.PollForEsc()) return Outcome::kAborted;
     if (walk.last) chunk_buffer.assign(walk.chunk_length, voc::kSilenceByte);
   }
 }

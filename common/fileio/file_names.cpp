@@ -115,6 +115,23 @@ NameLookup LookUpName(std::string_view name) {
   return {Status::kFound, resolved, {}};
 }
 
+NameLookup LookUpTarget(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  std::string path;
+  if (slash != std::string_view::npos) {
+    NameLookup folder = LookUpName(name.substr(0, slash + 1));
+    if (folder.status == Status::kAmbiguous) return folder;
+    if (folder.status != Status::kFound) {
+      return {Status::kNoDirectory, folder.path + std::string(name.substr(slash + 1)), {}};
+    }
+    path = std::move(folder.path);
+    if (path.empty() || path.back() != '/') path += '/';
+  }
+  path += name.substr(slash + 1);
+  int error = 0;
+  return {Exists(path, &error) ? Status::kFound : Status::kNew, path, {}};
+}
+
 NameKind KindOfName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return NameKind::kNone;
   const NameLookup lookup = LookUpName(name);

@@ -33,4 +33,9 @@ struct NameLookup {
 // report why. The name must not hold a byte 0; the empty name is kNew with an empty path.
 NameLookup LookUpName(std::string_view name);
 
+// A target: its folders found as LookUpName finds them, its last component exactly as
+// given, so that a file is replaced only under its own spelling and a new one never
+// costs a listing of its folder. kFound when an entry of that spelling exists.
+NameLookup LookUpTarget(std::string_view name);
+
 }  // namespace fileio

@@ -1,15 +1,21 @@
 #include "common/fileio/replacing_file.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/fileio/descriptors.h"
 #include "common/fileio/errno_causes.h"
+#include "common/fileio/error_numbers.h"
 #include "common/fileio/system_calls.h"
 
 namespace fileio {
@@ -19,28 +25,123 @@ namespace {
 // final one, so that the user can tell whose it is.
 constexpr size_t kKeptNameBytes = 200;
 constexpr int kNameTries = 100;
+// As the kernel, which gives up after 40 links.
+constexpr int kMostLinks = 40;
+constexpr size_t kCopyBytes = 128 * 1024;
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
 
-std::string FolderOf(std::string_view path) {
+uint32_t NextSerial(uint32_t serial) { return serial * 1103515245u + 12345u; }
+
+// "a/b/OUT.VOC" -> "a/b/", "OUT.VOC" -> "".
+std::string FolderPartOf(std::string_view path) {
   const size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return "";
-  return std::string(path.substr(0, slash + 1));
+  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
 }
 
-// ".OUT.VOC.3f9a1c": hidden, beside the final name, different for every try.
-std::string TemporaryName(std::string_view path, unsigned serial) {
+std::string FolderOf(std::string_view path) {
+  const std::string folder = FolderPartOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+std::string_view BaseOf(std::string_view path) {
   const size_t slash = path.rfind('/');
-  std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  base = base.substr(0, kKeptNameBytes);
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".%06x", serial & 0xFFFFFF);
-  return FolderOf(path) + "." + std::string(base) + suffix;
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 FileId IdOf(const struct stat& info) {
   return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
+
+// Where data waits that has no folder of its own to wait in.
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// fs.protected_regular: 0 when it cannot be read.
+int ProtectedRegular() {
+  std::ifstream setting("/proc/sys/fs/protected_regular");
+  int value = 0;
+  return setting >> value ? value : 0;
+}
+
+// The kernel's rule for opening another user's file in a sticky folder with O_CREAT, as
+// SoX and cp open a target: under fs.protected_regular the open is refused, so the
+// suite refuses it too.
+bool StickyFolderRefusesOpen(const struct stat& folder, const struct stat& file) {
+  if ((folder.st_mode & S_ISVTX) == 0) return false;
+  if (file.st_uid == folder.st_uid || file.st_uid == geteuid()) return false;
+  const int setting = ProtectedRegular();
+  return (setting >= 1 && (folder.st_mode & S_IWOTH) != 0) ||
+         (setting >= 2 && (folder.st_mode & S_IWGRP) != 0);
+}
+
+// A sticky folder lets only the owners of the file or the folder (or root) replace a name.
+bool StickyFolderRefusesRename(const struct stat& folder, const struct stat& file) {
+  const uid_t user = geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user &&
+         folder.st_uid != user;
+}
+
+// The name a symbolic link at `link` gives, relative to the link's folder.
+bool Followed(std::string* link) {
+  std::array<char, 4096> buffer;
+  const ssize_t length = sys::ReadLink(link->c_str(), buffer.data(), buffer.size());
+  if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return false;
+  const std::string named(buffer.data(), static_cast<size_t>(length));
+  *link = named.front() == '/' ? named : FolderPartOf(*link) + named;
+  return true;
+}
+
+// Writes all of `data` to `fd`, going on after a signal or a short transfer; the count
+// written.
+size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t put = sys::Write(fd, data + done, size - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+    } else if (put == 0) {
+      *error = ENOSPC;
+      return done;
+    } else if (errno != EINTR) {
+      *error = errno;
+      return done;
+    }
+  }
+  return done;
+}
+
+// Holds off every signal that can be held while a target is rewritten in place or copied
+// out, so that no ending signal leaves half a file; the signals come once it is done.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() {
+    // A write to a closed pipe is a failed write, already told: its SIGPIPE is dropped.
+    if (pipe_closed_ && !sigismember(&previous_, SIGPIPE)) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      const timespec now{};
+      sigtimedwait(&pipe, nullptr, &now);
+    }
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  void PipeClosed() { pipe_closed_ = true; }
+
+ private:
+  sigset_t previous_;
+  bool pipe_closed_ = false;
+};
 
 }  // namespace
 
@@ -54,51 +155,294 @@ std::optional<FileId> IdOfHandle(FileHandle handle) {
   return IdOf(info);
 }
 
-std::optional<FileInfo> InfoOfPath(std::string_view path) {
+std::string TemporaryName(std::string_view path, uint32_t serial) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%06x", serial & 0xFFFFFF);
+  return FolderPartOf(path) + "." + std::string(BaseOf(path).substr(0, kKeptNameBytes)) + suffix;
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Find(std::string_view path) {
+  FileSetError(0);
+  Forget();
+  path_ = path;
+  final_ = path;
   struct stat info;
-  if (sys::Stat(std::string(path).c_str(), &info) != 0) return std::nullopt;
-  return FileInfo{IdOf(info), static_cast<uint32_t>(info.st_mode)};
-}
-
-FileHandle FileCreateBeside(std::string_view path, std::string* temporary) {
-  FileSetError(0);
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  unsigned serial = static_cast<unsigned>(now) ^ (static_cast<unsigned>(getpid()) << 12);
-  for (int attempt = 0; attempt < kNameTries; ++attempt, serial = serial * 1103515245u + 12345u) {
-    const std::string name = TemporaryName(path, serial);
-    const int fd = internal::OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      // The new name is missing only when its folder is.
-      if (errno == ENOENT) {
-        FileSetError(kPathNotFound);
-      } else {
-        RecordErrno(errno);
-      }
-      return kNoFile;
+  if (sys::Stat(path_.c_str(), &info) == 0) {
+    found_ = Found{IdOf(info), static_cast<uint32_t>(info.st_mode)};
+    // The file to replace is the one the links name, in its own folder.
+    for (int links = 0; links < kMostLinks; ++links) {
+      struct stat entry;
+      if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+      if (!Followed(&final_)) break;
     }
-    const FileHandle handle = internal::AsFileHandle(fd);
-    if (handle == kNoFile) {
-      sys::Unlink(name.c_str());
-      return kNoFile;
-    }
-    *temporary = name;
-    return handle;
+    // A link that cannot be followed by name (a /proc link to a deleted file, say): the
+    // file it leads to is written in place.
+    final_ = path_;
+    in_place_ = true;
+    return true;
   }
-  RecordErrno(EEXIST);
-  return kNoFile;
+  if (errno != ENOENT) {
+    RecordErrno(errno);  // a folder on the way that is none: Path not found
+    return false;
+  }
+  // Nothing there: a dangling link names the file to create.
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat entry;
+    if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+    if (!Followed(&final_)) {
+      RecordErrno(errno);
+      return false;
+    }
+  }
+  RecordErrno(ELOOP);
+  return false;
 }
 
-void FileRename(std::string_view temporary, std::string_view path) {
+bool ReplacingFile::Admit() {
   FileSetError(0);
-  if (sys::Rename(std::string(temporary).c_str(), std::string(path).c_str()) != 0) {
+  const std::string folder = FolderOf(final_);
+  struct stat folder_info;
+  if (sys::Stat(folder.c_str(), &folder_info) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      FileSetError(kPathNotFound);
+    } else {
+      RecordErrno(error);
+    }
+    return false;
+  }
+  if (!S_ISDIR(folder_info.st_mode)) {
+    FileSetError(kPathNotFound);
+    return false;
+  }
+  if (!found_) {
+    if (sys::Access(folder.c_str(), W_OK | X_OK) != 0) {
+      RecordErrno(errno);
+      return false;
+    }
+    const long longest = sys::NameMax(folder.c_str());
+    if (longest > 0 && BaseOf(final_).size() > static_cast<size_t>(longest)) {
+      FileSetError(kBadName);
+      return false;
+    }
+    return true;
+  }
+  // The read-only attribute holds for every user, root included.
+  if ((found_->mode & kAnyWrite) == 0) {
+    FileSetError(kAccessDenied);
+    return false;
+  }
+  // Opening it for writing is the test that the user may write it: the folder's write
+  // permission is not enough. Non-blocking, in case it became a FIFO meanwhile.
+  const int fd = internal::OpenRetrying(path_, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     RecordErrno(errno);
+    return false;
   }
+  target_ = internal::AsFileHandle(fd);
+  if (target_ == kNoFile) return false;
+  if (sys::Fstat(target_, &target_info_) != 0 || !S_ISREG(target_info_.st_mode) ||
+      IdOf(target_info_) != found_->id) {
+    // Changed between the look and the open.
+    Discard();
+    FileSetError(kAccessDenied);
+    return false;
+  }
+  if (StickyFolderRefusesOpen(folder_info, target_info_)) {
+    Discard();
+    FileSetError(kAccessDenied);
+    return false;
+  }
+  struct stat final_info;
+  const bool same_entry =
+      sys::Stat(final_.c_str(), &final_info) == 0 && IdOf(final_info) == found_->id;
+  // A rename would part the file from its other names, or be refused.
+  if (target_info_.st_nlink > 1 || !same_entry ||
+      StickyFolderRefusesRename(folder_info, target_info_)) {
+    in_place_ = true;
+  }
+  return true;
 }
 
-void FileDiscard(std::string_view temporary) {
+ReplacingFile::Output ReplacingFile::ToStandardOutput() {
+  Forget();
+  struct stat info;
+  if (sys::Fstat(STDOUT_FILENO, &info) != 0) return Output::kClosed;
+  if (isatty(STDOUT_FILENO)) return Output::kTerminal;
+  to_output_ = true;
+  target_ = STDOUT_FILENO;
+  return Output::kReady;
+}
+
+bool ReplacingFile::CreateIn(const std::string& folder, const std::string& beside) {
+  int fd = internal::OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    // No unnamed files on this file system (or kernel): a hidden name beside the target,
+    // made only if it is not there yet.
+    uint32_t serial = sys::Random();
+    for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
+      std::string name = TemporaryName(beside, serial);
+      fd = internal::OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        named_ = std::move(name);
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
+  if (fd < 0) {
+    RecordErrno(errno == ENOENT ? ENOTDIR : errno);
+    return false;
+  }
+  temporary_ = internal::AsFileHandle(fd);
+  if (temporary_ == kNoFile) {
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+FileHandle ReplacingFile::Create() {
   FileSetError(0);
-  if (sys::Unlink(std::string(temporary).c_str()) != 0 && errno != ENOENT) RecordErrno(errno);
+  if (to_output_) {
+    in_place_ = true;
+    if (!CreateIn(TemporaryFolder(), TemporaryFolder() + "/voc")) return kNoFile;
+  } else if (!CreateIn(FolderOf(final_), final_)) {
+    // A folder that takes no new file still lets a file the user may write be rewritten;
+    // the data waits in $TMPDIR.
+    if (target_ < 0) return kNoFile;
+    const int error = FileError();
+    if (!CreateIn(TemporaryFolder(), TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
+      FileSetError(error);
+      return kNoFile;
+    }
+    in_place_ = true;
+  }
+  if (target_ >= 0 && !in_place_ && !Carry()) in_place_ = true;
+  // Data that goes into the target in place never needs a name of its own.
+  if (in_place_ && !named_.empty()) {
+    sys::Unlink(named_.c_str());
+    named_.clear();
+  }
+  FileSetError(0);
+  return static_cast<FileHandle>(temporary_);
+}
+
+bool ReplacingFile::Carry() {
+  struct stat info;
+  if (sys::Fstat(temporary_, &info) != 0) return false;
+  if ((info.st_uid != target_info_.st_uid || info.st_gid != target_info_.st_gid) &&
+      sys::Fchown(temporary_, target_info_.st_uid, target_info_.st_gid) != 0) {
+    return false;
+  }
+  return sys::CopyPermissions(final_.c_str(), target_, final_.c_str(), temporary_) == 0 &&
+         sys::CopyAttributes(final_.c_str(), target_, final_.c_str(), temporary_) == 0;
+}
+
+bool ReplacingFile::Commit() {
+  FileSetError(0);
+  failed_step_ = {};
+  incomplete_ = false;
+  if (temporary_ < 0) return FailAt("write", EBADF);
+  if (in_place_) {
+    if (!CopyOut(target_)) return false;
+    if (!to_output_) {
+      const int closed = sys::Close(target_);
+      target_ = -1;
+      if (closed != 0 && errno != EINTR) {
+        incomplete_ = true;
+        return FailAt("write", errno);
+      }
+    }
+    Discard();
+    return true;
+  }
+  if (target_ >= 0) {
+    sys::Close(target_);
+    target_ = -1;
+  }
+  return LinkAndRename();
+}
+
+bool ReplacingFile::LinkAndRename() {
+  if (named_.empty()) {
+    // The unnamed file gets a fresh hidden name (linkat replaces no name), then takes the
+    // target's by rename. Only between the two does a name of its own exist.
+    const std::string proc = "/proc/self/fd/" + std::to_string(temporary_);
+    uint32_t serial = sys::Random();
+    for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
+      std::string name = TemporaryName(final_, serial);
+      if (sys::LinkAt(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named_ = std::move(name);
+        break;
+      }
+      if (errno != EEXIST) return FailAt("replace", errno);
+    }
+    if (named_.empty()) return FailAt("replace", EEXIST);
+  }
+  // Linux releases the descriptor even when close is interrupted.
+  const int closed = sys::Close(temporary_);
+  temporary_ = -1;
+  if (closed != 0 && errno != EINTR) return FailAt("close", errno);
+  if (sys::Rename(named_.c_str(), final_.c_str()) != 0) return FailAt("replace", errno);
+  named_.clear();
+  return true;
+}
+
+bool ReplacingFile::CopyOut(int out) {
+  SignalsHeld held;
+  const off_t length = sys::Lseek(temporary_, 0, SEEK_END);
+  if (length < 0 || sys::Lseek(temporary_, 0, SEEK_SET) != 0) return FailAt("write", errno);
+  if (!to_output_ && sys::Lseek(out, 0, SEEK_SET) != 0) return FailAt("write", errno);
+  std::vector<uint8_t> buffer(kCopyBytes);
+  off_t copied = 0;
+  while (copied < length) {
+    const ssize_t got = sys::Read(temporary_, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      incomplete_ = copied > 0 && !to_output_;
+      return FailAt("write", got < 0 ? errno : EIO);
+    }
+    int error = 0;
+    const size_t put = WriteAll(out, buffer.data(), static_cast<size_t>(got), &error);
+    copied += static_cast<off_t>(put);
+    if (error != 0) {
+      if (error == EPIPE) held.PipeClosed();
+      incomplete_ = copied > 0 && !to_output_;
+      return FailAt("write", error);
+    }
+  }
+  if (!to_output_ && sys::Ftruncate(out, length) != 0) {
+    incomplete_ = true;
+    return FailAt("write", errno);
+  }
+  return true;
+}
+
+bool ReplacingFile::FailAt(std::string_view step, int error) {
+  failed_step_ = step;
+  const int number = NumberOfErrno(error);
+  Discard();
+  FileSetError(number);
+  return false;
+}
+
+void ReplacingFile::Forget() {
+  Discard();
+  found_.reset();
+  to_output_ = false;
+  in_place_ = false;
+}
+
+void ReplacingFile::Discard() {
+  if (temporary_ >= 0) sys::Close(temporary_);
+  temporary_ = -1;
+  if (!named_.empty()) sys::Unlink(named_.c_str());
+  named_.clear();
+  if (target_ >= 0 && !to_output_) sys::Close(target_);
+  target_ = -1;
 }
 
 }  // namespace fileio

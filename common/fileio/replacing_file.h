@@ -1,7 +1,17 @@
 #pragma once
 
-// A target written under a temporary name in the folder of the name it is to take, so
-// that the name always holds either the earlier file or the finished one, never a part.
+// A target written whole in a temporary file before it takes the place of the name it is
+// for, so that the name always holds either the earlier file or the finished one.
+//
+// The usual way is an unnamed temporary file (O_TMPFILE) in the target's folder, named at
+// the end and renamed over the target; the new file first takes on the old one's owner,
+// group, mode, ACL and extended attributes. Where a rename cannot keep what the old file
+// was (other hard links, an owner or attribute the new file cannot carry, a folder that
+// takes no new file, a sticky folder that would refuse the rename), the complete data is
+// copied into the old file in place instead, with the ending signals held off meanwhile.
+// Links are written through: the file a symbolic link names is the one replaced.
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
@@ -21,24 +31,77 @@ struct FileId {
 
 // The identity of an open file; empty (with the error number) when it cannot be told.
 std::optional<FileId> IdOfHandle(FileHandle handle);
-// What the file `path` leads to is, links followed: its identity and its mode bits (the
-// st_mode of stat). Empty when there is none.
-struct FileInfo {
-  FileId id;
-  uint32_t mode = 0;
+
+// The hidden name that try `serial` gives a temporary file beside `path`:
+// ".OUT.VOC.3f9a1c".
+std::string TemporaryName(std::string_view path, uint32_t serial);
+
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();  // whatever is not committed is discarded
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // What an existing target is, links followed.
+  struct Found {
+    FileId id;
+    uint32_t mode = 0;  // st_mode
+  };
+
+  // Looks at `path`: what it leads to, and which file is to be written (the one its
+  // symbolic links name; for a dangling link the name it gives). False, with the error
+  // number, when the name cannot be followed.
+  bool Find(std::string_view path);
+  // The entry found (of any kind); empty for a new name.
+  const std::optional<Found>& found() const { return found_; }
+
+  // Before anything is written: an existing regular file must be one the user may open
+  // for writing (a read-only one is refused, root included: 75); a new name needs a
+  // folder that exists (76) and takes new files, and must fit the folder's name limit
+  // (64). False with the error number.
+  bool Admit();
+
+  // Standard output instead of a named target: the data waits in an unnamed file in
+  // $TMPDIR and is copied out once it is complete.
+  enum class Output { kReady, kClosed, kTerminal };
+  Output ToStandardOutput();
+
+  // The temporary file that takes the data, open for reading and writing; kNoFile with
+  // the error number when none can be made.
+  FileHandle Create();
+
+  // Puts the complete data in the target's place. False with the error number and the
+  // step that failed; incomplete() then tells whether the target was partly rewritten.
+  bool Commit();
+  // The temporary file closed and gone; the target as it was.
+  void Discard();
+
+  // "close", "replace" or "write": the step of a failed Commit.
+  std::string_view failed_step() const { return failed_step_; }
+  bool incomplete() const { return incomplete_; }
+  bool in_place() const { return in_place_; }
+
+ private:
+  bool CreateIn(const std::string& folder, const std::string& beside);
+  // Owner, group, mode, ACL and attributes of the old file onto the new one.
+  bool Carry();
+  bool LinkAndRename();
+  bool CopyOut(int out);
+  bool FailAt(std::string_view step, int error);
+  void Forget();
+
+  std::string path_;   // the name as given
+  std::string final_;  // the file written: the target, or what its links name
+  std::optional<Found> found_;
+  int target_ = -1;  // the existing file, open for writing
+  struct stat target_info_ {};
+  bool to_output_ = false;
+  bool in_place_ = false;
+  int temporary_ = -1;
+  std::string named_;  // the temporary file's name, while it has one
+  std::string_view failed_step_;
+  bool incomplete_ = false;
 };
-std::optional<FileInfo> InfoOfPath(std::string_view path);
-
-// Creates a new, empty file open for reading and writing under a fresh hidden name in the
-// folder of `path`, and puts that name in `*temporary`. kNoFile and the error number
-// when the folder takes no new file.
-FileHandle FileCreateBeside(std::string_view path, std::string* temporary);
-
-// Gives the file named `temporary` the name `path`, in one step that replaces the entry
-// of that name (a link is replaced, not the file it leads to).
-void FileRename(std::string_view temporary, std::string_view path);
-
-// Removes the temporary file of a target that is not kept, whatever its permissions.
-void FileDiscard(std::string_view temporary);
 
 }  // namespace fileio

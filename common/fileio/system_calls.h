@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace fileio::sys {
 
@@ -30,5 +31,22 @@ int Fstat(int fd, struct stat* info);
 int DupAbove(int fd, int lowest);
 // Opens a directory to list it.
 DIR* OpenDirectory(const char* path);
+
+// Cuts a file rewritten in place to its new length.
+int Ftruncate(int fd, off_t length);
+// Gives an unnamed temporary file (O_TMPFILE) a name, through /proc/self/fd.
+int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags);
+// Carry a replaced file's owner and group, its mode and ACL (libacl), and its extended
+// attributes (libattr) over to the file that takes its place.
+int Fchown(int fd, uid_t owner, gid_t group);
+int CopyPermissions(const char* from_path, int from, const char* to_path, int to);
+int CopyAttributes(const char* from_path, int from, const char* to_path, int to);
+// What a symbolic link names; a folder's longest name (pathconf's _PC_NAME_MAX); whether
+// the real user may reach a path (access(2)).
+ssize_t ReadLink(const char* path, char* buffer, size_t size);
+long NameMax(const char* folder);
+int Access(const char* path, int mode);
+// A random number for the names of temporary files.
+uint32_t Random();
 
 }  // namespace fileio::sys

@@ -103,6 +103,8 @@ class ConverterShell {
   pc::Machine& machine() { return machine_; }
   kit::Kit& kit() { return kit_; }
   const ShellLayout& layout() const { return layout_; }
+  bool plain_tool() const { return plain_tool_; }
+  void set_plain_tool(bool on) { plain_tool_ = on; }
 
   std::string source_name;
   std::string target_name;
@@ -118,6 +120,7 @@ class ConverterShell {
   const ShellLayout& layout_;
   kit::Kit kit_;
   bool both_named_ = false;
+  bool plain_tool_ = false;
 };
 
 // A two-field converter from start to end: the command line, the windows, the name

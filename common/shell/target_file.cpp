@@ -11,7 +11,8 @@ namespace {
 
 // Bytes gathered before one write: a few chunks, a fraction of the system calls.
 constexpr size_t kBatchBytes = 128 * 1024;
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+// The target name that stands for standard output.
+constexpr std::string_view kStandardOutputName = "-";
 
 // What an existing entry that is not a regular file is, for the refusal.
 const char* KindOf(mode_t mode) {
@@ -29,29 +30,63 @@ TargetFile::TargetFile(ConverterShell& shell, const std::string& name)
 
 TargetFile::~TargetFile() { Discard(); }
 
+const std::string& TargetFile::name() const {
+  static const std::string standard_output = "standard output";
+  return name_ == kStandardOutputName ? standard_output : name_;
+}
+
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  // Looked up once: the file replaced is the entry found now, whatever comes later.
-  const fileio::NameLookup lookup = fileio::LookUpName(name_);
+  if (name_ == kStandardOutputName) return CheckStandardOutput();
+  // Looked up once: the file replaced is the entry found now, whatever comes later. Its
+  // folders are found as sources are; the name itself is taken as it is spelled.
+  const fileio::NameLookup lookup = fileio::LookUpTarget(name_);
   if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
     return Refuse(AmbiguousText(name_, lookup.candidates));
   }
-  path_ = lookup.path;
-  const std::optional<fileio::FileInfo> info = fileio::InfoOfPath(path_);
+  if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
+    return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
+  }
+  if (!file_.Find(lookup.path)) {
+    return Refuse(FailureText("create", name_, fileio::FileError()), kExitFailed);
+  }
+  const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
-    if (info && source && info->id == *source) {
+    if (found && source && found->id == *source) {
       ShowRefusal("Source and target are the same file.");
       return false;
     }
   }
-  if (lookup.status != fileio::NameLookup::Status::kFound || !info) return true;  // a new file
-  if (!S_ISREG(info->mode)) {
-    return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(info->mode) + "."});
+  if (found && !S_ISREG(found->mode)) {
+    return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(found->mode) + "."});
   }
-  // The read-only attribute: the file is kept, as DOS kept it, whoever runs the program.
-  if ((info->mode & kAnyWrite) == 0) {
-    return Refuse(FailureText("replace", name_, fileio::kAccessDenied), kExitFailed);
+  if (!file_.Admit()) {
+    const int error = fileio::FileError();
+    if (error == fileio::kBadName) {
+      return Refuse({"Cannot create ", name_, ": the name is longer than its folder takes"},
+                    kExitFailed);
+    }
+    return Refuse(FailureText(found ? "replace" : "create", name_, error), kExitFailed);
   }
   return true;
+}
+
+bool TargetFile::CheckStandardOutput() {
+  if (!shell_.plain_tool()) {
+    ShowRefusal(
+        "\"-\" names standard output only for a run with a setting option or --batch; see "
+        "--help");
+    return false;
+  }
+  switch (file_.ToStandardOutput()) {
+    case fileio::ReplacingFile::Output::kReady:
+      return true;
+    case fileio::ReplacingFile::Output::kClosed:
+      return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
+    case fileio::ReplacingFile::Output::kTerminal:
+      ShowRefusal("will not write sound to a terminal");
+      return false;
+  }
+  return false;
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
@@ -61,8 +96,8 @@ bool TargetFile::CheckLength(int64_t target_length) {
 }
 
 bool TargetFile::Create() {
-  handle_ = fileio::FileCreateBeside(path_, &temporary_);
-  if (handle_ == fileio::kNoFile) return Fail("create", name_, fileio::FileError());
+  handle_ = file_.Create();
+  if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
   pending_.reserve(kBatchBytes + 65536);
   return true;
 }
@@ -76,7 +111,7 @@ bool TargetFile::Flush() {
   if (pending_.empty()) return true;
   fileio::FileWrite(handle_, pending_);
   pending_.clear();
-  if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+  if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
   return true;
 }
 
@@ -89,23 +124,24 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (!Flush()) return false;
   if (patch) {
     const int error = voc::PatchBlockLength(handle_, new_time_constant);
-    if (error != 0) return Fail("update", name_, error);
+    if (error != 0) return Fail("update", name(), error);
   }
-  fileio::FileClose(handle_);
   handle_ = fileio::kNoFile;
-  if (fileio::FileFailed()) return Fail("close", name_, fileio::FileError());
-  fileio::FileRename(temporary_, path_);
-  if (fileio::FileFailed()) return Fail("replace", name_, fileio::FileError());
-  temporary_.clear();
-  return true;
+  if (file_.Commit()) return true;
+  const int error = fileio::FileError();
+  if (file_.incomplete()) {
+    // Rewritten in place and cut short: the earlier sound is gone as well.
+    NamedText text = FailureText(file_.failed_step(), name(), error);
+    text.after += "; the file is incomplete";
+    return Fail(text);
+  }
+  return Fail(file_.failed_step(), name(), error);
 }
 
 void TargetFile::Discard() {
   pending_.clear();
-  if (handle_ != fileio::kNoFile) fileio::FileClose(handle_);
   handle_ = fileio::kNoFile;
-  if (!temporary_.empty()) fileio::FileDiscard(temporary_);
-  temporary_.clear();
+  file_.Discard();
 }
 
 bool TargetFile::Fail(std::string_view what, std::string_view file, int error) {
@@ -125,9 +161,9 @@ bool TargetFile::Refuse(const NamedText& text, int status) {
   return false;
 }
 
-void TargetFile::ShowRefusal(std::string_view text) {
+void TargetFile::ShowRefusal(std::string_view text, int status) {
   shell_.ShowError(text);
-  exit_status_ = kExitStopped;
+  exit_status_ = status;
 }
 
 }  // namespace shell

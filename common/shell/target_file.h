@@ -1,9 +1,10 @@
 #pragma once
 
 // A converter's target: its name looked up and checked before anything is written, the
-// file written under a temporary name beside it, and given that name only when the run
-// keeps it. A target that is not kept, on any way out, leaves an earlier file of its
-// name as it was and no temporary file behind.
+// data written whole in a temporary file, and put in the target's place only when the
+// run keeps it (fileio::ReplacingFile says how). A target that is not kept, on any way
+// out, leaves an earlier file of its name as it was and no temporary file behind. The
+// name "-" is standard output, for a run as a plain command-line tool.
 
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,11 @@ class TargetFile {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Refuses a target that is one of the sources, that exists but is no regular file, or
-  // that cannot be replaced (read-only), before anything is written. False after the
-  // message, with exit_status() telling which.
+  // Refuses, before anything is written, a target that is one of the sources, that
+  // exists but is no regular file, that the user may not write (read-only), whose folder
+  // is missing or takes no new file, or whose name is longer than its folder takes; and
+  // "-" where standard output is not free for sound. False after the message, with
+  // exit_status() telling which.
   bool Check(std::span<const std::optional<fileio::FileId>> sources);
   // Refuses a target whose length is known to exceed what a BlockLength can carry.
   bool CheckLength(int64_t target_length);
@@ -49,18 +52,19 @@ class TargetFile {
   bool Fail(std::string_view what, std::string_view file, int error);
   bool Fail(const NamedText& text);
 
-  const std::string& name() const { return name_; }
+  // The name as messages give it: "standard output" for "-".
+  const std::string& name() const;
   int exit_status() const { return exit_status_; }
 
  private:
+  bool CheckStandardOutput();
   bool Refuse(const NamedText& text, int status = kExitStopped);
-  void ShowRefusal(std::string_view text);
+  void ShowRefusal(std::string_view text, int status = kExitStopped);
 
   ConverterShell& shell_;
   const std::string& name_;
-  std::string path_;       // the entry the target replaces or becomes
-  std::string temporary_;  // the name it is written under
-  fileio::FileHandle handle_ = fileio::kNoFile;
+  fileio::ReplacingFile file_;
+  fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
   std::vector<uint8_t> pending_;
   int exit_status_ = kExitOk;
 };

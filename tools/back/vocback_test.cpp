@@ -280,7 +280,7 @@ TEST_F(VocBackTest, RefusesASourceAndTargetThatAreOneFile) {
   const Bytes source = MakeSource(3000);
   WriteFile("IN.VOC", source);
   std::filesystem::create_symlink("IN.VOC", "LINK.VOC");
-  for (const char* target : {"IN.VOC", "./in.voc", "LINK.VOC"}) {
+  for (const char* target : {"IN.VOC", "./IN.VOC", "LINK.VOC"}) {
     SCOPED_TRACE(target);
     EXPECT_EQ(Run(std::string("IN.VOC ") + target), shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);

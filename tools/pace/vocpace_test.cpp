@@ -193,7 +193,7 @@ TEST_F(VocPaceTest, RefusesOneFileAndATargetTooLongForItsBlock) {
   const Bytes source = MakeVocOfLength(3000, 0);
   WriteFile("IN.VOC", source);
   // Refused before the rate prompt.
-  EXPECT_EQ(Run("IN.VOC in.voc", "\r\r"), shell::kExitStopped);
+  EXPECT_EQ(Run("IN.VOC ./IN.VOC", "\r\r"), shell::kExitStopped);
   EXPECT_EQ(ReadFile("IN.VOC"), source);
   EXPECT_EQ(machine_.console.messages.back(), "Source and target are the same file.");
 

@@ -2,8 +2,12 @@
 
 #include "common/fileio/system_calls.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace fileio::sys {
@@ -20,5 +24,28 @@ int Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
 int Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int DupAbove(int fd, int lowest) { return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest); }
 DIR* OpenDirectory(const char* path) { return ::opendir(path); }
+int Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  return ::linkat(from_folder, from, to_folder, to, flags);
+}
+int Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
+  return ::perm_copy_fd(from_path, from, to_path, to, nullptr);
+}
+int CopyAttributes(const char* from_path, int from, const char* to_path, int to) {
+  return ::attr_copy_fd(from_path, from, to_path, to, nullptr, nullptr);
+}
+ssize_t ReadLink(const char* path, char* buffer, size_t size) {
+  return ::readlink(path, buffer, size);
+}
+long NameMax(const char* folder) { return ::pathconf(folder, _PC_NAME_MAX); }
+int Access(const char* path, int mode) { return ::access(path, mode); }
+uint32_t Random() {
+  uint32_t value;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == sizeof value) return value;
+  // No entropy yet: the clock and the process number still differ between runs.
+  return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         (static_cast<uint32_t>(::getpid()) << 12);
+}
 
 }  // namespace fileio::sys

@@ -1,5 +1,8 @@
 #include "common/fileio/testing/syscall_faults.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +95,38 @@ int DupAbove(int fd, int lowest) {
 }
 DIR* OpenDirectory(const char* path) {
   return Injected(Syscall::kDirectory) ? nullptr : ::opendir(path);
+}
+int Ftruncate(int fd, off_t length) {
+  return Injected(Syscall::kTruncate) ? -1 : ::ftruncate(fd, length);
+}
+int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  return Injected(Syscall::kLink) ? -1 : ::linkat(from_folder, from, to_folder, to, flags);
+}
+int Fchown(int fd, uid_t owner, gid_t group) {
+  return Injected(Syscall::kCarry) ? -1 : ::fchown(fd, owner, group);
+}
+int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
+  return Injected(Syscall::kCarry) ? -1 : ::perm_copy_fd(from_path, from, to_path, to, nullptr);
+}
+int CopyAttributes(const char* from_path, int from, const char* to_path, int to) {
+  return Injected(Syscall::kCarry) ? -1
+                                   : ::attr_copy_fd(from_path, from, to_path, to, nullptr, nullptr);
+}
+ssize_t ReadLink(const char* path, char* buffer, size_t size) {
+  return Injected(Syscall::kStat) ? -1 : ::readlink(path, buffer, size);
+}
+long NameMax(const char* folder) {
+  return Injected(Syscall::kStat) ? -1 : ::pathconf(folder, _PC_NAME_MAX);
+}
+int Access(const char* path, int mode) {
+  return Injected(Syscall::kStat) ? -1 : ::access(path, mode);
+}
+uint32_t Random() {
+  if (active_faults != nullptr && active_faults->random()) return *active_faults->random();
+  uint32_t value = 0;
+  while (::getrandom(&value, sizeof value, 0) != sizeof value) {
+  }
+  return value;
 }
 
 }  // namespace fileio::sys

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace fileio {
@@ -18,12 +20,15 @@ enum class Syscall {
   kLseek,
   kClose,
   kUnlink,
-  kStat,       // stat, lstat and fstat
+  kStat,       // stat, lstat, fstat, readlink, pathconf and access
   kFcntl,      // moving a new descriptor above the standard handles
   kDirectory,  // opening a directory to list it
   kRename,     // a finished file taking its name
+  kTruncate,   // a file rewritten in place cut to its length
+  kLink,       // an unnamed temporary file given a name
+  kCarry,      // owner, mode, ACL and attributes carried to a new file
 };
-inline constexpr int kSyscallKinds = 10;
+inline constexpr int kSyscallKinds = 13;
 
 class SyscallFaults {
  public:
@@ -38,6 +43,11 @@ class SyscallFaults {
   void FailNth(Syscall call, int nth, int error);
   // The nth read or write from now on transfers at most `bytes` bytes.
   void ShortenNth(Syscall call, int nth, size_t bytes);
+
+  // Every random number from now on is `value`, so that the names of temporary files
+  // can be foretold.
+  void FixRandom(uint32_t value) { random_ = value; }
+  const std::optional<uint32_t>& random() const { return random_; }
 
   int Count(Syscall call) const { return counts_[static_cast<int>(call)]; }
   int TotalCount() const;
@@ -57,6 +67,7 @@ class SyscallFaults {
   std::array<int, kSyscallKinds> counts_{};
   std::vector<Plan> plans_;
   int calls_since_failure_ = -1;
+  std::optional<uint32_t> random_;
 };
 
 // Installs a plan for its own lifetime (for a test) and puts the previous one back.

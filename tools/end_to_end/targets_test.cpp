@@ -1,0 +1,157 @@
+// Every kind of existing target, replaced by a built converter and by cp (or SoX) side by
+// side in two folders made alike: afterwards the folders must look the same (kinds, modes,
+// owners, link counts, ACLs, extended attributes, no file left over), and the name must
+// lead to the converter's sound. Rows that need another user run as root and drop to
+// nobody through setpriv.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct TargetCase {
+  const char* kind;
+  // Shell commands, run as root in an empty folder, that make the target T.
+  const char* make;
+  // The user who replaces T: "" for the one running the test, else a user name.
+  const char* user = "";
+  // What the reference does: "cp" (or "sox") writing in.voc to T.
+  const char* reference = "cp";
+  bool replaced = true;  // false: both must refuse and leave T.voc as it was
+};
+
+class TargetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
+    dir_ = fs::temp_directory_path() /
+           ("targets_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::permissions(dir_, fs::perms(0755));
+    ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 11025 in.voc synth 0.5 sine 440 && chmod 644 in.voc"), 0);
+    // The sound a fresh target gets.
+    ASSERT_EQ(Shell(Gain("fresh.voc", "in.voc", "/dev/null")), 0);
+    expected_ = ReadFile(dir_ / "fresh.voc");
+    ASSERT_GT(expected_.size(), 5000u);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  int Shell(const std::string& command) const {
+    return std::system(("cd '" + dir_.string() + "' && " + command).c_str());
+  }
+  // VOCGAIN's plain run, its messages added to `err`.
+  static std::string Gain(const std::string& target, const std::string& source,
+                          const std::string& err) {
+    return std::string("printf '\\r\\rI\\r50\\r' | '") + std::getenv("SUITE_BIN") + "/vocgain' " +
+           source + " " + target + " 2>>" + err;
+  }
+  // What the folder looks like: every entry's kind, mode, owner, group and link count,
+  // each regular file's ACL and user attributes.
+  std::string Look(const std::string& folder) const {
+    const std::string out = folder + ".look";
+    Shell("cd " + folder + " && for f in $(ls -A | sort); do stat -c '%n %F %a %U:%G %h' \"$f\"; " +
+          "if [ -f \"$f\" ] && [ ! -L \"$f\" ]; then getfacl -cp \"$f\" 2>/dev/null; " +
+          "getfattr -d \"$f\" 2>/dev/null | grep -v '^#'; fi; done > ../" + out + " 2>&1");
+    return ReadFile(dir_ / out);
+  }
+
+  void Compare(const TargetCase& c) {
+    SCOPED_TRACE(c.kind);
+    const std::string as = *c.user == '\0' ? ""
+                                           : std::string("setpriv --reuid=") + c.user +
+                                                 " --regid=nogroup --clear-groups ";
+    for (const char* folder : {"ref", "voc"}) {
+      fs::remove_all(dir_ / folder);
+      fs::create_directory(dir_ / folder);
+      ASSERT_EQ(Shell(std::string("cd ") + folder + " && " + c.make), 0);
+    }
+    const std::string reference = std::string(c.reference) == "sox"
+                                      ? "sox ../in.voc T.voc 2>/dev/null"
+                                      : "cp ../in.voc T.voc 2>/dev/null";
+    const int ref_status = Shell("cd ref && " + as + "sh -c '" + reference + "'");
+    const fs::path err = dir_ / "voc.err";
+    std::ofstream{err};
+    fs::permissions(err, fs::perms(0666));
+    const int voc_status =
+        Shell("cd voc && " + as + "sh -c \"" + Gain("T.voc", "../in.voc", err.string()) + "\"");
+    EXPECT_EQ(ref_status == 0, c.replaced) << "reference";
+    EXPECT_EQ(voc_status == 0, c.replaced) << ReadFile(err);
+    EXPECT_EQ(Look("voc"), Look("ref"));
+    if (c.replaced) {
+      // Whole files compared, not shown: a dump of sound bytes tells nobody anything.
+      EXPECT_TRUE(ReadFile(dir_ / "voc" / "T.voc") == expected_) << "not the converted sound";
+      EXPECT_TRUE(ReadFile(dir_ / "ref" / "T.voc") == ReadFile(dir_ / "in.voc")) << "reference";
+    } else {
+      EXPECT_EQ(ReadFile(dir_ / "voc" / "T.voc"), "old");
+    }
+  }
+
+  fs::path dir_;
+  std::string expected_;
+};
+
+class TargetsToolsTest : public TargetsTest {};  // cp, SoX, getfacl, getfattr
+
+TEST_F(TargetsToolsTest, AReplacedTargetLooksAsCpOrSoxLeavesIt) {
+  const TargetCase cases[] = {
+      {"a symbolic link", "printf old > real.voc && ln -s real.voc T.voc"},
+      {"a link to a link in another folder",
+       "mkdir sub && printf old > sub/real.voc && ln -s sub/real.voc mid && ln -s mid T.voc"},
+      // cp refuses to write through a dangling link; SoX creates the file it names.
+      {"a dangling link", "ln -s named.voc T.voc", "", "sox"},
+      {"a hard link", "printf old > T.voc && ln T.voc other.voc"},
+      {"mode 0600", "printf old > T.voc && chmod 600 T.voc"},
+      {"mode 0640", "printf old > T.voc && chmod 640 T.voc"},
+      {"mode 0755", "printf old > T.voc && chmod 755 T.voc"},
+      {"an extended attribute", "printf old > T.voc && setfattr -n user.note -v kept T.voc"},
+      {"an ACL entry", "printf old > T.voc && setfacl -m u:nobody:rw,g:nogroup:r T.voc"},
+      {"a read-only file", "printf old > T.voc && chmod 444 T.voc", "", "cp", false},
+  };
+  for (const TargetCase& c : cases) {
+    // Root writes read-only files; the suite keeps them for every user.
+    if (!c.replaced && geteuid() == 0) continue;
+    Compare(c);
+  }
+}
+
+class TargetsRootTest : public TargetsTest {};  // chown and setpriv need root
+
+TEST_F(TargetsRootTest, OtherUsersFilesAndFoldersAsCpLeavesThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make other users' files and drop to nobody";
+  const TargetCase cases[] = {
+      {"another owner",
+       "printf old > T.voc && chown nobody:nogroup T.voc && setfacl -m u:daemon:r T.voc"},
+      {"a writable file in a folder nobody may write",
+       "printf old > T.voc && chmod 666 T.voc && chmod 555 .", "nobody"},
+      {"another user's file in a sticky folder",
+       "chmod 1777 . && printf old > T.voc && chmod 666 T.voc && chown daemon T.voc", "nobody"},
+      {"a hard link nobody may write beside",
+       "chmod 777 . && printf old > T.voc && chmod 666 T.voc && "
+       "ln T.voc other.voc && chown daemon T.voc",
+       "nobody"},
+      {"root's 0644 file in a folder nobody may write",
+       "chmod 777 . && printf old > T.voc && chmod 644 T.voc", "nobody", "cp", false},
+      {"root's 0644 file behind nobody's link",
+       "chmod 777 . && printf old > real.voc && ln -s real.voc T.voc && chown -h nobody T.voc",
+       "nobody", "cp", false},
+  };
+  for (const TargetCase& c : cases) Compare(c);
+}
+
+}  // namespace

@@ -107,6 +107,47 @@ TEST_F(FileNamesTest, LookUpMatchesExactThenFoldedThenTheOneVariant) {
   }
 }
 
+// A target's folders are found as sources are; its own name is the entry spelled as
+// given, so a case variant is never what it replaces, and a new name costs no listing.
+TEST_F(FileNamesTest, ATargetIsItsExactNameInFoldersFoundIgnoringCase) {
+  const std::vector<std::string> loud = {"LOUD.VOC", "Music/Take.voc", "DATA/"};
+  struct Case {
+    std::vector<std::string> entries;
+    std::string given;
+    Status status;
+    std::string path;
+    int listings;
+  };
+  const Case cases[] = {
+      {loud, "loud.voc", Status::kNew, "loud.voc", 0},
+      {loud, "LOUD.VOC", Status::kFound, "LOUD.VOC", 0},
+      {loud, "music/take.voc", Status::kNew, "Music/take.voc", 1},
+      {loud, "Music/Take.voc", Status::kFound, "Music/Take.voc", 0},
+      {loud, "data/new.voc", Status::kNew, "DATA/new.voc", 0},  // the folded spelling
+      {loud, "nodir/x.voc", Status::kNoDirectory, "nodir/x.voc", 1},
+      {{"Data/", "dATA/"}, "data/x.voc", Status::kAmbiguous, "data/", 1},
+      {loud, "./Music/", Status::kFound, "./Music/", 0},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::string folder = "row" + std::to_string(row++);
+    fs::create_directory(folder);
+    fs::current_path(folder);
+    MakeEntries(c.entries);
+    SyscallFaults faults;
+    NameLookup lookup;
+    {
+      ScopedSyscallFaults installed(faults);
+      lookup = LookUpTarget(c.given);
+    }
+    EXPECT_EQ(lookup.status, c.status);
+    EXPECT_EQ(lookup.path, c.path);
+    EXPECT_EQ(faults.Count(Syscall::kDirectory), c.listings);
+    fs::current_path("..");
+  }
+}
+
 TEST_F(FileNamesTest, AbsoluteNamesResolveEveryComponent) {
   MakeEntries({"Music/Track.voc"});
   const std::string base = directory_.string();

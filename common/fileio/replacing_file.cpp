@@ -183,6 +183,10 @@ bool ReplacingFile::Find(std::string_view path) {
     in_place_ = true;
     return true;
   }
+  if (errno == ENAMETOOLONG) {
+    FileSetError(kBadName);
+    return false;
+  }
   if (errno != ENOENT) {
     RecordErrno(errno);  // a folder on the way that is none: Path not found
     return false;
@@ -423,6 +427,7 @@ bool ReplacingFile::CopyOut(int out) {
 
 bool ReplacingFile::FailAt(std::string_view step, int error) {
   failed_step_ = step;
+  failed_errno_ = error;
   const int number = NumberOfErrno(error);
   Discard();
   FileSetError(number);

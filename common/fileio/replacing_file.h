@@ -79,6 +79,8 @@ class ReplacingFile {
 
   // "close", "replace" or "write": the step of a failed Commit.
   std::string_view failed_step() const { return failed_step_; }
+  // The system's own error of a failed Commit (EPIPE: standard output's reader is gone).
+  int failed_errno() const { return failed_errno_; }
   bool incomplete() const { return incomplete_; }
   bool in_place() const { return in_place_; }
 
@@ -101,6 +103,7 @@ class ReplacingFile {
   int temporary_ = -1;
   std::string named_;  // the temporary file's name, while it has one
   std::string_view failed_step_;
+  int failed_errno_ = 0;
   bool incomplete_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "common/shell/command_line.h"
 #include "common/shell/shown_name.h"
 #include "common/voc/voc.h"
@@ -46,9 +48,7 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) {
-    return Refuse(FailureText("create", name_, fileio::FileError()), kExitFailed);
-  }
+  if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
     if (found && source && found->id == *source) {
@@ -59,15 +59,16 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (found && !S_ISREG(found->mode)) {
     return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(found->mode) + "."});
   }
-  if (!file_.Admit()) {
-    const int error = fileio::FileError();
-    if (error == fileio::kBadName) {
-      return Refuse({"Cannot create ", name_, ": the name is longer than its folder takes"},
-                    kExitFailed);
-    }
-    return Refuse(FailureText(found ? "replace" : "create", name_, error), kExitFailed);
-  }
+  if (!file_.Admit()) return RefuseName(fileio::FileError(), found.has_value());
   return true;
+}
+
+bool TargetFile::RefuseName(int error, bool exists) {
+  if (error == fileio::kBadName) {
+    return Refuse({"Cannot create ", name_, ": the name is longer than its folder takes"},
+                  kExitFailed);
+  }
+  return Refuse(FailureText(exists ? "replace" : "create", name_, error), kExitFailed);
 }
 
 bool TargetFile::CheckStandardOutput() {
@@ -129,6 +130,9 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   handle_ = fileio::kNoFile;
   if (file_.Commit()) return true;
   const int error = fileio::FileError();
+  if (file_.failed_errno() == EPIPE) {
+    return Fail(NamedText{"Cannot write ", name(), ": nothing reads it any more"});
+  }
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
     NamedText text = FailureText(file_.failed_step(), name(), error);

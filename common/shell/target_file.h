@@ -58,6 +58,8 @@ class TargetFile {
 
  private:
   bool CheckStandardOutput();
+  // A name the file layer would not take (`error`), for a file that exists or a new one.
+  bool RefuseName(int error, bool exists);
   bool Refuse(const NamedText& text, int status = kExitStopped);
   void ShowRefusal(std::string_view text, int status = kExitStopped);
 

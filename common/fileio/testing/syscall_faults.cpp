@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 
 #include "common/fileio/system_calls.h"
 
@@ -40,11 +41,15 @@ ScopedSyscallFaults::ScopedSyscallFaults(SyscallFaults& faults) : previous_(acti
 ScopedSyscallFaults::~ScopedSyscallFaults() { active_faults = previous_; }
 
 void SyscallFaults::FailNth(Syscall call, int nth, int error) {
-  plans_.push_back({call, Count(call) + nth, {.error = error}});
+  plans_.push_back({call, Count(call) + nth, {.error = error}, {}});
 }
 
 void SyscallFaults::ShortenNth(Syscall call, int nth, size_t bytes) {
-  plans_.push_back({call, Count(call) + nth, {.limit = bytes}});
+  plans_.push_back({call, Count(call) + nth, {.limit = bytes}, {}});
+}
+
+void SyscallFaults::BeforeNth(Syscall call, int nth, std::function<void()> action) {
+  plans_.push_back({call, Count(call) + nth, {}, std::move(action)});
 }
 
 int SyscallFaults::TotalCount() const { return std::accumulate(counts_.begin(), counts_.end(), 0); }
@@ -55,6 +60,7 @@ SyscallFaults::Verdict SyscallFaults::Next(Syscall call) {
   Verdict verdict;
   for (const Plan& plan : plans_) {
     if (plan.call != call || plan.nth != number) continue;
+    if (plan.action) plan.action();
     if (plan.verdict.error != 0) verdict.error = plan.verdict.error;
     verdict.limit = std::min(verdict.limit, plan.verdict.limit);
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,9 @@ class SyscallFaults {
   void FailNth(Syscall call, int nth, int error);
   // The nth read or write from now on transfers at most `bytes` bytes.
   void ShortenNth(Syscall call, int nth, size_t bytes);
+  // Runs `action` just before the nth call of `call` from now on (to look at the
+  // process's state at that moment, or to change a file under the caller).
+  void BeforeNth(Syscall call, int nth, std::function<void()> action);
 
   // Every random number from now on is `value`, so that the names of temporary files
   // can be foretold.
@@ -63,6 +67,7 @@ class SyscallFaults {
     Syscall call;
     int nth;
     Verdict verdict;
+    std::function<void()> action;
   };
   std::array<int, kSyscallKinds> counts_{};
   std::vector<Plan> plans_;

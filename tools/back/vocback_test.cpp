@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/voc/voc.h"
 
 namespace back {
@@ -312,7 +312,9 @@ TEST_F(VocBackTest, AReadOnlySourceIsReversed) {
 
 TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
   WriteFile("IN.VOC", MakeSource(25000));
-  // A clean run, counted: the failures below hit the run's first and last calls.
+  WriteFile("OUT.VOC", Bytes(700, 7));
+  // A clean run over an earlier target, counted: the failures below hit the run's first
+  // and last calls.
   fileio::SyscallFaults counted;
   {
     fileio::ScopedSyscallFaults installed(counted);
@@ -330,6 +332,11 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
       {fileio::Syscall::kWrite, 1, ENOSPC, "Cannot write OUT.VOC: "},
       {fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), ENOSPC,
        "Cannot write OUT.VOC: "},
+      // The finished file: linked to a fresh name, closed, renamed over the target.
+      {fileio::Syscall::kLink, 1, EIO, "Cannot replace OUT.VOC: "},
+      {fileio::Syscall::kClose, counted.Count(fileio::Syscall::kClose), EIO,
+       "Cannot close OUT.VOC: "},
+      {fileio::Syscall::kRename, 1, EIO, "Cannot replace OUT.VOC: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message + std::to_string(c.nth));

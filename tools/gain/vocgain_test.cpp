@@ -10,8 +10,8 @@
 #include <new>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 
 namespace gain {
 namespace {
@@ -160,6 +160,33 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
   }
 }
 
+// The BlockLength is patched in the finished data before it takes the target's place: a
+// patch that fails leaves the earlier target whole.
+TEST_F(VocGainTest, AFailedPatchLeavesTheEarlierTarget) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  const Bytes earlier(700, 7);
+  WriteFile("OUT.VOC", earlier);
+  fileio::SyscallFaults counted;
+  {
+    fileio::ScopedSyscallFaults installed(counted);
+    ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+  }
+  // The patch's seek to the BlockLength and its write are the run's last of each.
+  for (const fileio::Syscall call : {fileio::Syscall::kLseek, fileio::Syscall::kWrite}) {
+    WriteFile("OUT.VOC", earlier);
+    fileio::SyscallFaults faults;
+    faults.FailNth(call, counted.Count(call), EIO);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+    }
+    EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // no temporary
+    EXPECT_EQ(machine_.console.errors.back().rfind("Cannot update OUT.VOC: ", 0), 0u)
+        << machine_.console.errors.back();
+  }
+}
+
 // Keys typed for the prompts, then polls in the run that do something else at poll n.
 class PollActionKeyboard final : public pc::Keyboard {
  public:
@@ -185,8 +212,7 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
   };
   const auto run_with = [&](PollActionKeyboard& keyboard) {
     machine_.keyboard.Type("\r\rI\r50\r");
-    pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text,
-                        machine_.console};
+    pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text, machine_.console};
     return VocGain(machine, "IN.VOC OUT.VOC");
   };
   // The source shrinks in the middle of the run: the next read comes back short.

@@ -5,12 +5,15 @@
 // nobody through setpriv.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +130,69 @@ TEST_F(TargetsToolsTest, AReplacedTargetLooksAsCpOrSoxLeavesIt) {
     // Root writes read-only files; the suite keeps them for every user.
     if (!c.replaced && geteuid() == 0) continue;
     Compare(c);
+  }
+}
+
+// Which file a name reaches, for every program: a source and the folders on a path are
+// found ignoring case; the target is the name exactly as given, and a target that cannot
+// be made is refused before the setting is asked for (no keys are given for it here).
+TEST_F(TargetsToolsTest, ATargetIsTheExactNameGivenWhereSourcesAreFoundIgnoringCase) {
+  const struct {
+    std::string program;
+    std::string keys;  // the form's keys, then the setting's
+  } programs[] = {{"vocgain", "\\r\\r|I\\r50\\r"},
+                  {"vocpace", "\\r\\r|8000\\r"},
+                  {"vocback", "|"},
+                  {"vocblend", "\\r\\r\\r|50\\r"}};
+  const struct {
+    std::string target;
+    int status;
+    std::string written;  // the file that gets the sound ("" for none)
+    std::string told;     // on standard error
+  } cases[] = {
+      {"loud.voc", 0, "loud.voc", ""},
+      {"LOUD.VOC", 0, "LOUD.VOC", ""},
+      {"music/new.voc", 0, "Music/new.voc", ""},
+      {"nodir/new.voc", 2, "", "Cannot create nodir/new.voc: Path not found (76)"},
+      {std::string(300, 'x') + ".voc", 2, "", "the name is longer than its folder takes"},
+  };
+  for (const auto& p : programs) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(p.program + " " + c.target.substr(0, 20));
+      const fs::path folder = dir_ / "case";
+      fs::remove_all(folder);
+      fs::create_directories(folder / "Music");
+      fs::copy_file(dir_ / "in.voc", folder / "Src.voc");
+      std::ofstream(folder / "LOUD.VOC") << "old";
+      const bool ok = c.status == 0;
+      // Without the setting's keys a refused target shows that no prompt was reached.
+      const std::string keys =
+          p.keys.substr(0, p.keys.find('|')) + (ok ? p.keys.substr(p.keys.find('|') + 1) : "");
+      const std::string sources = p.program == "vocblend" ? "SRC.VOC src.VOC " : "src.voc ";
+      const int status =
+          Shell("cd case && printf '" + keys + "' | '" + std::getenv("SUITE_BIN") + "/" +
+                p.program + "' " + sources + "'" + c.target + "' 2>err.txt; exit $?");
+      EXPECT_EQ(WEXITSTATUS(status), c.status) << ReadFile(folder / "err.txt");
+      const std::string err = ReadFile(folder / "err.txt");
+      EXPECT_EQ(err.find("prompt"), std::string::npos) << err;
+      EXPECT_NE(err.find(c.told), std::string::npos) << err;
+      if (c.written != "LOUD.VOC") {
+        EXPECT_EQ(ReadFile(folder / "LOUD.VOC"), "old");
+      }
+      if (ok) {
+        EXPECT_EQ(ReadFile(folder / c.written).substr(0, 5), "Creat");
+      }
+      fs::remove(folder / "err.txt");
+      std::vector<std::string> left;
+      for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        left.push_back(fs::relative(entry.path(), folder).string());
+      }
+      std::sort(left.begin(), left.end());
+      std::vector<std::string> expected = {"LOUD.VOC", "Music", "Src.voc"};
+      if (ok && c.written != "LOUD.VOC") expected.push_back(c.written);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(left, expected);
+    }
   }
 }
 

@@ -29,6 +29,7 @@ constexpr int kNameTries = 100;
 constexpr int kMostLinks = 40;
 constexpr size_t kCopyBytes = 128 * 1024;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr const char* kProcFolder = "/proc/self/fd";
 
 void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
 
@@ -281,7 +282,12 @@ ReplacingFile::Output ReplacingFile::ToStandardOutput() {
 }
 
 bool ReplacingFile::CreateIn(const std::string& folder, const std::string& beside) {
-  int fd = internal::OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  // An unnamed file gets its name through /proc at the end; without /proc it could not.
+  if (sys::Access(kProcFolder, X_OK) == 0) {
+    fd = internal::OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  }
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
     // No unnamed files on this file system (or kernel): a hidden name beside the target,
     // made only if it is not there yet.
@@ -374,7 +380,7 @@ bool ReplacingFile::LinkAndRename() {
   if (named_.empty()) {
     // The unnamed file gets a fresh hidden name (linkat replaces no name), then takes the
     // target's by rename. Only between the two does a name of its own exist.
-    const std::string proc = "/proc/self/fd/" + std::to_string(temporary_);
+    const std::string proc = std::string(kProcFolder) + "/" + std::to_string(temporary_);
     uint32_t serial = sys::Random();
     for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
       std::string name = TemporaryName(final_, serial);

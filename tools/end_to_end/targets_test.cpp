@@ -89,7 +89,7 @@ class TargetsTest : public ::testing::Test {
                                       : "cp ../in.voc T.voc 2>/dev/null";
     const int ref_status = Shell("cd ref && " + as + "sh -c '" + reference + "'");
     const fs::path err = dir_ / "voc.err";
-    std::ofstream{err};
+    std::ofstream(err).close();
     fs::permissions(err, fs::perms(0666));
     const int voc_status =
         Shell("cd voc && " + as + "sh -c \"" + Gain("T.voc", "../in.voc", err.string()) + "\"");
@@ -169,9 +169,10 @@ TEST_F(TargetsToolsTest, ATargetIsTheExactNameGivenWhereSourcesAreFoundIgnoringC
       const std::string keys =
           p.keys.substr(0, p.keys.find('|')) + (ok ? p.keys.substr(p.keys.find('|') + 1) : "");
       const std::string sources = p.program == "vocblend" ? "SRC.VOC src.VOC " : "src.voc ";
-      const int status =
-          Shell("cd case && printf '" + keys + "' | '" + std::getenv("SUITE_BIN") + "/" +
-                p.program + "' " + sources + "'" + c.target + "' 2>err.txt; exit $?");
+      std::string command = "cd case && printf '" + keys + "' | '";
+      command += std::string(std::getenv("SUITE_BIN")) + "/" + p.program + "' " + sources;
+      command += "'" + c.target + "' 2>err.txt";
+      const int status = Shell(command);
       EXPECT_EQ(WEXITSTATUS(status), c.status) << ReadFile(folder / "err.txt");
       const std::string err = ReadFile(folder / "err.txt");
       EXPECT_EQ(err.find("prompt"), std::string::npos) << err;

@@ -234,6 +234,34 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
   EXPECT_TRUE(only_in_and_out());
 }
 
+// A target with a second hard link is rewritten in place once the data is complete; a
+// copy cut short there says that the target is now incomplete.
+TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  WriteFile("OUT.VOC", Bytes(700, 7));
+  std::filesystem::create_hard_link("OUT.VOC", "OTHER.VOC");
+  fileio::SyscallFaults counted;
+  {
+    fileio::ScopedSyscallFaults installed(counted);
+    ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+  }
+  const Bytes whole = ReadFile("OUT.VOC");
+  EXPECT_EQ(whole.size(), 20000u);
+  EXPECT_EQ(ReadFile("OTHER.VOC"), whole);
+  // The copy into the target is the run's last write: it puts 100 bytes, then fails.
+  WriteFile("OUT.VOC", Bytes(700, 7));
+  fileio::SyscallFaults faults;
+  faults.ShortenNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), 100);
+  faults.FailNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite) + 1, ENOSPC);
+  {
+    fileio::ScopedSyscallFaults installed(faults);
+    EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+  }
+  EXPECT_EQ(machine_.console.errors.back(),
+            "Cannot write OUT.VOC: Disk full (61); the file is incomplete");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // no temporary
+}
+
 class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs
 
 TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {

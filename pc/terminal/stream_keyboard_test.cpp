@@ -71,7 +71,7 @@ TEST(StreamKeyboardTest, CrLfIsOneEnterEvenWhenTheLfComesLater) {
     std::vector<std::string> writes;  // each reaches the pipe after the keys before it
     int enters;
   } cases[] = {
-      {{"\r\r"}, 2}, {{"\n\n"}, 2}, {{"\r\n\r\n"}, 2}, {{"\n\r"}, 2},
+      {{"\r\r"}, 2},     {{"\n\n"}, 2},   {{"\r\n\r\n"}, 2}, {{"\n\r"}, 2},
       {{"\r", "\n"}, 1}, {{"\r\n\n"}, 2}, {{"\r\r\n"}, 2},
   };
   for (const auto& c : cases) {

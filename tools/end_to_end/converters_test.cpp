@@ -433,7 +433,8 @@ TEST_F(ConvertersTest, TwoRunsOnOneTargetBothWriteWholeFilesAndTheLastHoldsTheNa
 TEST_F(ConvertersTest, ASignalDuringARunLeavesTheEarlierTargetAndNoTemporaryFile) {
   MakeFfmpegVoc("in.voc", 2);
   WriteFile(dir_ / "OUT.VOC", Text("earlier"));
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
     SCOPED_TRACE(strsignal(signal));
     // Esc at the first poll stops the run half way (the x after it makes it a lone Esc at
     // once, and the keep question ignores it); the keep question then waits.

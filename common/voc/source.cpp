@@ -43,6 +43,13 @@ SourceCheck Source::Examine(int64_t size) {
 }
 
 Source::Outcome Source::Read(int64_t offset, std::span<uint8_t> buffer) {
+  // The prefix of a merged chain is the one it stands for, not the file's own bytes.
+  if (view_.merged() && offset < kPrefixSize && !buffer.empty()) {
+    const auto head = static_cast<size_t>(
+        std::min<int64_t>(kPrefixSize - offset, static_cast<int64_t>(buffer.size())));
+    std::copy_n(view_.prefix().begin() + offset, head, buffer.begin());
+    return OutcomeOf(view_.Read(kPrefixSize, buffer.subspan(head)));
+  }
   return OutcomeOf(view_.Read(offset, buffer));
 }
 

@@ -47,7 +47,8 @@ class Source {
     SourceView::ReadResult result = SourceView::ReadResult::kOk;
     int error = 0;
   };
-  // The bytes [offset, offset + buffer.size()) of the file as read; see SourceView::Read.
+  // The bytes [offset, offset + buffer.size()) of the file as read (SourceView::Read, and
+  // below offset 32 the prefix as read).
   Outcome Read(int64_t offset, std::span<uint8_t> buffer);
   // The same, cut at length(): what lies past it keeps what the buffer held, and the
   // result is kShort, as a short read of the file itself.

@@ -263,6 +263,22 @@ TEST_F(VocViewTest, AChainIsDrawnAsTheSingleBlockFileItStandsFor) {
   }
 }
 
+// A file past the file layer's 31-bit offsets is drawn and counted as far as they reach.
+TEST_F(VocViewTest, AFileLargerThanTwoGigabytesShowsItsFirst2147483647Bytes) {
+  WriteFile("BIG.VOC", UnknownHeader() + Bytes(1000, [](size_t i) { return 20 + i % 200; }));
+  std::filesystem::resize_file("BIG.VOC", 3ull << 30);  // sparse: the rest reads as 0
+  Type("big.voc\r1\r");
+  CharAfterPolls(99, '\x1b');  // at column 100
+  CharAfterPolls(0, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  const Pixels& p = Finished();
+  EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 21, 12, 15), " 2147483647 ");
+  EXPECT_EQ(CellText(p, kit::KitFont(1), 1, 20, 28, 1), "Graphing Unknown Sound File:");
+  for (int x = 1; x <= 100; ++x) ASSERT_EQ(BarOf(p, x), ExpectedBar(20 + (x - 1) % 200)) << x;
+  EXPECT_EQ(Graphed(p), " 100    ");
+}
+
 TEST_F(VocViewTest, BarsOfSampleValues) {
   const uint8_t values[] = {128, 0, 255, 100, 156, 1, 6, 250, 127};
   WriteFile("B.VOC", SoundBlasterHeader() + std::string(std::begin(values), std::end(values)));

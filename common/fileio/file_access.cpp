@@ -207,7 +207,8 @@ std::optional<FileStamp> StampOfHandle(FileHandle handle) {
     RecordErrno(errno);
     return std::nullopt;
   }
-  return FileStamp{info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec,
+  return FileStamp{info.st_dev,         info.st_ino,          info.st_size,
+                   info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec,
                    info.st_ctim.tv_nsec};
 }
 

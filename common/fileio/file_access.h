@@ -40,10 +40,12 @@ int32_t FileLength(FileHandle handle);
 // The largest length and offset the layer's 32-bit numbers carry.
 inline constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
 
-// What an open file is now, from the handle itself: its length in 64 bits and its
-// modification and change times. A file that differs in any of them has been written
-// (or replaced under the handle) since it was looked at.
+// What an open file is now, from the handle itself: its device and inode, its length in
+// 64 bits and its modification and change times. A file that differs in any of them has
+// been written since it was looked at.
 struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
   int64_t size = 0;
   int64_t modified_seconds = 0;
   int64_t modified_nanos = 0;

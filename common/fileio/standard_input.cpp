@@ -63,24 +63,22 @@ bool CopyInto(int fd) {
 
 }  // namespace
 
-FileHandle CopyStandardInput() {
+FileHandle CopyStandardInput(int* error) {
   FileSetError(0);
+  *error = 0;
   if (isatty(STDIN_FILENO) != 0) {
     FileSetError(kAccessDenied);
-    return kNoFile;
-  }
-  const int fd = UnnamedFile(TemporaryFolder());
-  if (fd < 0) {
+  } else if (const int fd = UnnamedFile(TemporaryFolder()); fd < 0) {
     FileSetError(NumberOfErrno(errno));
-    return kNoFile;
-  }
-  if (!CopyInto(fd) || sys::Lseek(fd, 0, SEEK_SET) < 0) {
-    const int error = FileError() != 0 ? FileError() : NumberOfErrno(errno);
+  } else if (!CopyInto(fd) || sys::Lseek(fd, 0, SEEK_SET) < 0) {
+    const int failure = FileError() != 0 ? FileError() : NumberOfErrno(errno);
     sys::Close(fd);
-    FileSetError(error);
-    return kNoFile;
+    FileSetError(failure);
+  } else if (const FileHandle handle = internal::AsFileHandle(fd); handle != kNoFile) {
+    return handle;
   }
-  return internal::AsFileHandle(fd);
+  *error = FileError();
+  return kNoFile;
 }
 
 }  // namespace fileio

@@ -13,8 +13,9 @@ SourceFile::SourceFile(ConverterShell& shell, std::string name)
 int SourceFile::OpenFile(std::string_view* step) {
   if (name_ != kStandardStream) return source_.Open(name_, step);
   *step = "read";
-  const fileio::FileHandle copy = fileio::CopyStandardInput();
-  if (copy == fileio::kNoFile) return fileio::FileError();
+  int error = 0;
+  const fileio::FileHandle copy = fileio::CopyStandardInput(&error);
+  if (copy == fileio::kNoFile) return error;
   return source_.Adopt(copy);
 }
 
@@ -29,8 +30,7 @@ bool SourceFile::Open() {
   }
   std::string_view step;
   if (const int error = OpenFile(&step); error != 0) return Fail(FailureText(step, name_, error));
-  id_ = fileio::IdOfHandle(source_.handle());
-  if (!id_) return Fail(FailureText("read", name_, fileio::FileError()));
+  id_ = fileio::FileId{source_.stamp().device, source_.stamp().inode};
   if (source_.too_large()) {
     return Refuse(
         {"", name_,

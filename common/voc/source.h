@@ -33,6 +33,8 @@ class Source {
 
   // The file's own length in 64 bits, as the handle told it when opened.
   int64_t size() const { return stamp_.size; }
+  // What the handle told when opened: the file's device and inode, length and times.
+  const fileio::FileStamp& stamp() const { return stamp_; }
   // True when the file is longer than the file layer's 32-bit offsets reach.
   bool too_large() const { return size() > fileio::kLargestFile; }
 

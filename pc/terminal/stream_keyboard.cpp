@@ -66,13 +66,13 @@ void StreamKeyboard::Read(int timeout_ms) {
   if (end_ == buffer_.size()) return;  // keys enough waiting; read more when they are taken
   const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
   if (n > 0) {
-    const auto first_new = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
+    const size_t first_new = end_;
     end_ += static_cast<size_t>(n);
     // From a pipe a NUL byte is no key but the end of the keys (/dev/zero ends at once).
-    if (const auto nul =
-            std::find(first_new, buffer_.begin() + static_cast<std::ptrdiff_t>(end_), 0);
-        nul_ends_ && nul != buffer_.begin() + static_cast<std::ptrdiff_t>(end_)) {
-      end_ = static_cast<size_t>(nul - buffer_.begin());
+    const std::span<const uint8_t> fresh(buffer_.data() + first_new, end_ - first_new);
+    if (const size_t nul = std::ranges::find(fresh, 0) - fresh.begin();
+        nul_ends_ && nul < fresh.size()) {
+      end_ = first_new + nul;
       at_end_ = true;
     }
     arrival_ = clock_.Nanos();

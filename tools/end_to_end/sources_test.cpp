@@ -192,7 +192,7 @@ TEST_F(SourcesTest, ChainsLongerThanOneVocBlockAreRefusedBeforeAnythingIsWritten
                          std::string(1, '\0'));
   for (const std::string& program : kPrograms) {
     for (const std::string source : {"long.voc", "half.voc"}) {
-      SCOPED_TRACE(program + " " + source);
+      SCOPED_TRACE(program + " on " + std::string(source));
       const Finished run = RunOn(program, source);
       EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_NE(run.err.find(program + ": Target too long for one VOC block"), std::string::npos)
@@ -282,6 +282,7 @@ TEST_F(SourcesTest, ManyFailingRunsOnOneStderrNeverMixTheirLines) {
   int shared[2];
   ASSERT_EQ(pipe(shared), 0);
   std::vector<std::unique_ptr<Launched>> runs;
+  runs.reserve(64);
   for (int i = 0; i < 64; ++i) {
     runs.push_back(std::make_unique<Launched>(
         "vocgain", std::vector<std::string>{"missing" + std::to_string(i) + ".voc", "OUT.VOC"},

@@ -43,7 +43,7 @@ bool SourceFile::Open() {
     case voc::SourceCheck::Verdict::kNotVoc:
       return Refuse({"", name_, " is not a VOC file."});
     case voc::SourceCheck::Verdict::kUnsupported:
-      return Refuse({"", name_, " " + check.Told() + "; only 8-bit mono sound can be converted."});
+      return Refuse({"", name_, " " + check.Told() + "."});
     case voc::SourceCheck::Verdict::kReadFailed:
       break;
   }

@@ -127,13 +127,12 @@ SourceCheck SourceView::Walk() {
         note(WordsForFormat(head.physical, block.type, block.next), TypeDetail(block.type));
       }
     } else if (block.type >= kFirstRepeat) {
-      note("repeats part of its sound", TypeDetail(block.type));
+      note("repeats its sound", TypeDetail(block.type));
     } else if (blocks == 1 && block.type != kSound) {
-      note("does not start with a sound block", "first " + TypeDetail(block.type));
+      note("starts with no sound block", TypeDetail(block.type));
     } else if (block.sample_count < 0) {
-      note(block.type == kSound ? "holds a sound block too short for its fields"
-                                : "holds a silence block too short for its fields",
-           block.type == kSound ? "short sound block" : "short silence block");
+      note(block.type == kSound ? "has a cut-off sound block" : "has a cut-off silence block",
+           TypeDetail(block.type));
     } else if (block.type == kSound) {
       const uint8_t tc = At(head.physical + kHeadSize);
       const uint8_t pack = At(head.physical + kHeadSize + 1);
@@ -141,9 +140,9 @@ SourceCheck SourceView::Walk() {
         time_constant = tc;
         pack_byte = pack;
       } else if (tc != time_constant) {
-        note("changes its sample rate midway", "two sample rates");
+        note("changes its sample rate", "two TimeConstants");
       }
-      if (pack != 0) note("holds packed sound", "packed sound block");
+      if (pack != 0) note("holds packed sound", "PackByte " + std::to_string(pack));
     }
     head.logical += std::max<int64_t>(block.sample_count, 0);
     head.physical = block.next;
@@ -160,7 +159,7 @@ SourceCheck SourceView::Walk() {
                    WordsForFormat(kFirstHead, first_byte, size_), TypeDetail(first_byte));
   }
   if (!clean || (blocks == 1 && first_type == kSound)) return {};
-  if (blocks == 0) note("holds no sound", "no sound block");
+  if (blocks == 0) note("holds no sound", "no block of type 1");
   if (!problem.empty()) {
     return Refusal(SourceCheck::Verdict::kUnsupported, problem, problem_detail);
   }

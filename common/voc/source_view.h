@@ -23,7 +23,7 @@ struct SourceCheck {
   enum class Verdict { kReadable, kNotVoc, kUnsupported, kReadFailed };
   Verdict verdict = Verdict::kReadable;
   // kUnsupported: what the file holds in a user's words ("holds stereo sound"), and the
-  // format detail behind them ("block type 8").
+  // format detail behind them ("block type 8"); together short enough for a window row.
   std::string words;
   std::string detail;
   // kReadFailed: the error number (kShortRead for a file that broke its size's promise).

@@ -217,8 +217,7 @@ TEST_F(ConvertersTest, FilesThatAreNoVocOrHoldOtherSoundAreRefusedWithoutATarget
       {"t.wav", "t.wav is not a VOC file."},
       {"noise.voc", "noise.voc is not a VOC file."},
       {"empty.voc", "empty.voc is not a VOC file."},
-      {"s16.voc",
-       "s16.voc holds 16-bit sound (block type 9); only 8-bit mono sound can be converted."},
+      {"s16.voc", "s16.voc holds 16-bit sound (block type 9)."},
   };
   for (const std::string& program : kPrograms) {
     for (const auto& c : cases) {

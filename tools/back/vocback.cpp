@@ -87,7 +87,8 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
 
 // After Esc: the part with its terminator is kept with its BlockLength rewritten, or
 // deleted.
-int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target) {
+int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source,
+                 shell::TargetFile& target) {
   // A long name is shortened from the left, so that "(Y/N)" always shows.
   const std::string shown_name = shell::FoldUpper(target.name());
   const std::string question =
@@ -95,7 +96,10 @@ int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target) {
   const int column = kPromptEnd - static_cast<int>(question.size());
   const bool keep = shell.AskKeep(question, column);
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (keep) return target.Keep(/*patch=*/true) ? shell::kExitStopped : shell::kExitFailed;
+  if (keep) {
+    return shell::KeepUnlessChanged(target, {&source}, /*patch=*/true) ? shell::kExitStopped
+                                                                       : shell::kExitFailed;
+  }
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
   const shell::NamedText deleted{"", shown_name, std::string(kDeletedText)};
@@ -136,17 +140,13 @@ int Convert(shell::ConverterShell& shell) {
   }
   if (outcome == Outcome::kFailed) return shell::kExitFailed;
   if (outcome == Outcome::kInterrupted) return shell::Interrupted(shell, target);
-  // Whatever is kept, whole or in part, came from the source as it was opened.
-  if (!source.Unchanged()) {
-    target.Discard();
-    return source.exit_status();
-  }
-  source.Close();
   if (!target.WriteTerminator()) return target.exit_status();
-  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, target);
+  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, source, target);
   // A whole reversal keeps the source's length and so its BlockLength; a target made
   // of the prefix and terminator alone gets the BlockLength of its own length.
-  return target.Keep(/*patch=*/!has_samples) ? shell::kExitOk : shell::kExitFailed;
+  // Whatever is kept came from the source as it was opened.
+  return shell::KeepUnlessChanged(target, {&source}, /*patch=*/!has_samples) ? shell::kExitOk
+                                                                             : shell::kExitFailed;
 }
 
 }  // namespace

@@ -241,27 +241,38 @@ TEST_F(SourcesTest, ASourceRewrittenInPlaceDuringARunFailsAndLeavesTheEarlierTar
            std::string(1, '\0')},
       {"grown", file + std::string(4096, 'g')},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write("in.voc", file);
-    // An hour old, so that a rewrite shows in its times whatever the clock's grain.
-    fs::last_write_time(dir_ / "in.voc", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    Write("OUT.VOC", "earlier");
-    Launched run("vocgain", {"in.voc", "OUT.VOC"}, dir_);
-    run.Type("\r\rI\r50\r\x1bx");
-    ASSERT_TRUE(run.ErrShows("Keep File? (Y/N)"));
-    {
-      std::fstream source(dir_ / "in.voc", std::ios::binary | std::ios::in | std::ios::out);
-      source.write(c.rewrite.data(), static_cast<std::streamsize>(c.rewrite.size()));
+  const struct {
+    const char* program;
+    const char* keys;  // to the first poll, where Esc stops the run
+    const char* question;
+  } programs[] = {{"vocgain", "\r\rI\r50\r\x1bx", "Keep File? (Y/N)"},
+                  {"vocpace", "\r\r8000\r\x1bx", "Keep File? (Y/N)"},
+                  {"vocback", "\x1bx", "Keep OUT.VOC? (Y/N)"}};
+  for (const auto& p : programs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.program) + ", " + c.name);
+      Write("in.voc", file);
+      // An hour old, so that a rewrite shows in its times whatever the clock's grain.
+      fs::last_write_time(dir_ / "in.voc",
+                          fs::file_time_type::clock::now() - std::chrono::hours(1));
+      Write("OUT.VOC", "earlier");
+      Launched run(p.program, {"in.voc", "OUT.VOC"}, dir_);
+      run.Type(p.keys);
+      ASSERT_TRUE(run.ErrShows(p.question));
+      {
+        std::fstream source(dir_ / "in.voc", std::ios::binary | std::ios::in | std::ios::out);
+        source.write(c.rewrite.data(), static_cast<std::streamsize>(c.rewrite.size()));
+      }
+      run.Type("Y");
+      const Finished finished = run.Wait();
+      EXPECT_EQ(finished.status, 2);
+      EXPECT_NE(finished.err.find(std::string(p.program) + ": in.voc changed while it was read"),
+                std::string::npos)
+          << finished.err;
+      std::ifstream kept(dir_ / "OUT.VOC", std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT.VOC", "in.voc"}));
     }
-    run.Type("Y");
-    const Finished finished = run.Wait();
-    EXPECT_EQ(finished.status, 2);
-    EXPECT_NE(finished.err.find("vocgain: in.voc changed while it was read"), std::string::npos)
-        << finished.err;
-    std::ifstream kept(dir_ / "OUT.VOC", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"OUT.VOC", "in.voc"}));
   }
 }
 

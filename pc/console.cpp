@@ -1,6 +1,10 @@
 #include "pc/console.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace pc {
 
@@ -22,12 +26,26 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
+void WriteErrorLine(std::string_view program, std::string_view text) {
+  std::string line;
+  if (!program.empty()) line.append(program).append(": ");
+  line.append(text).push_back('\n');
+  // One write for the whole line, so that programs sharing a stderr never mix their lines;
+  // a stderr that is gone loses the line, and nothing else.
+  std::fflush(stderr);
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t put = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    done += static_cast<size_t>(put);
+  }
+}
+
 void StdConsole::Message(std::string_view text) {
   text = Trimmed(text);
   if (!messages_to_stderr_ || text.empty()) return;
-  if (!program_.empty()) std::fprintf(stderr, "%s: ", program_.c_str());
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-  std::fflush(stderr);
+  WriteErrorLine(program_, text);
 }
 
 void StdConsole::Error(std::string_view text) {

@@ -23,6 +23,10 @@ class Console {
   virtual void Error(std::string_view text) { Message(text); }
 };
 
+// "program: text" and a newline to standard error in one write (no prefix for an empty
+// program name).
+void WriteErrorLine(std::string_view program, std::string_view text);
+
 // Standard output and, when `messages_to_stderr`, standard error, each line starting
 // with "program: " when a program name is given. Otherwise the errors are held until
 // TakeErrors(), for the host to give once the terminal is back.

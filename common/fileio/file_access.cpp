@@ -200,6 +200,18 @@ int32_t FileLength(FileHandle handle) {
   return static_cast<int32_t>(length);
 }
 
+std::optional<FileStamp> StampOfHandle(FileHandle handle) {
+  FileSetError(0);
+  struct stat info;
+  if (sys::Fstat(handle, &info) != 0) {
+    RecordErrno(errno);
+    return std::nullopt;
+  }
+  return FileStamp{info.st_dev,         info.st_ino,          info.st_size,
+                   info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_ctim.tv_sec,
+                   info.st_ctim.tv_nsec};
+}
+
 void FileClose(FileHandle handle) {
   FileSetError(0);
   if (handle >= 0 && handle < kFirstFileHandle) return RecordCode(kCodeInvalidHandle);

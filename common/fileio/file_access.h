@@ -5,6 +5,8 @@
 // length -1, buffer unchanged). Nothing here ends the program, prints or asks.
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +37,25 @@ void FileRead(FileHandle handle, std::span<uint8_t> buffer);
 void FileWrite(FileHandle handle, std::span<const uint8_t> buffer);
 // The file's length; the position is kept. -1 on failure.
 int32_t FileLength(FileHandle handle);
+// The largest length and offset the layer's 32-bit numbers carry.
+inline constexpr int64_t kLargestFile = std::numeric_limits<int32_t>::max();
+
+// What an open file is now, from the handle itself: its device and inode, its length in
+// 64 bits and its modification and change times. A file that differs in any of them has
+// been written since it was looked at.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanos = 0;
+  int64_t changed_seconds = 0;
+  int64_t changed_nanos = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// Empty, with the error number, when the system cannot tell.
+std::optional<FileStamp> StampOfHandle(FileHandle handle);
+
 // Handles 0 to 4 are refused (52).
 void FileClose(FileHandle handle);
 // The next read or write starts at `offset` from the start of the file; handle 0 gives 52.

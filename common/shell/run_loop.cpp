@@ -13,7 +13,7 @@ constexpr std::string_view kKeepQuestion = "Keep File? (Y/N)   ";
 constexpr std::string_view kFileDeleted = "File Deleted.   ";
 // The source is read several chunks at a time, so that the system is called once per
 // batch; each chunk still passes the transform on its own.
-constexpr int32_t kBatchBytes = 128 * 1024;
+constexpr int64_t kBatchBytes = 128 * 1024;
 
 }  // namespace
 
@@ -21,6 +21,17 @@ int Interrupted(ConverterShell& shell, TargetFile& target) {
   target.Discard();
   shell.ShowError(NamedText{"interrupted; ", target.name(), " was not written"});
   return 128 + pc::PendingStopSignal();
+}
+
+bool KeepUnlessChanged(TargetFile& target, std::initializer_list<SourceFile*> sources, bool patch,
+                       std::optional<uint8_t> new_time_constant) {
+  for (SourceFile* source : sources) {
+    if (!source->Unchanged()) {
+      target.Discard();
+      return false;
+    }
+  }
+  return target.Keep(patch, new_time_constant);
 }
 
 RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout, SourceFile& source,
@@ -41,25 +52,26 @@ void RunLoop::ShowCompleted() {
 }
 
 RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
-  const int32_t file_size = source_.file_size();
-  const int32_t chunk_size = layout_.chunk_size;
-  const int32_t batch_size = std::max(1, kBatchBytes / chunk_size) * chunk_size;
-  int32_t read_count = completed_count_;  // source bytes read so far
+  const int64_t file_size = source_.file_size();
+  const int64_t chunk_size = layout_.chunk_size;
+  const int64_t batch_size = std::max<int64_t>(1, kBatchBytes / chunk_size) * chunk_size;
+  int64_t read_count = completed_count_;  // source bytes read so far
   size_t next = 0;                        // where the next chunk starts in the batch
   chunk_buffer_.clear();
   while (true) {
-    const int32_t remaining = file_size - completed_count_;
+    const int64_t remaining = file_size - completed_count_;
     if (remaining <= 0) return Outcome::kDone;
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
     const bool last = remaining <= chunk_size;
-    const int32_t length = last ? remaining : chunk_size;
+    const auto length = static_cast<size_t>(last ? remaining : chunk_size);
     if (next == chunk_buffer_.size()) {
-      chunk_buffer_.assign(std::min(file_size - read_count, batch_size), voc::kSilenceByte);
+      chunk_buffer_.assign(static_cast<size_t>(std::min(file_size - read_count, batch_size)),
+                           voc::kSilenceByte);
       if (!source_.Read(chunk_buffer_)) {
         target_.Discard();
         return Outcome::kFailed;
       }
-      read_count += static_cast<int32_t>(chunk_buffer_.size());
+      read_count += static_cast<int64_t>(chunk_buffer_.size());
       next = 0;
     }
     const std::span<uint8_t> chunk(chunk_buffer_.data() + next, length);
@@ -71,7 +83,7 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
       return Outcome::kAborted;
     }
     if (!target_.Write(*output)) return Outcome::kFailed;
-    completed_count_ += length;
+    completed_count_ += static_cast<int64_t>(length);
     ShowCompleted();
     if (last) return Outcome::kDone;
   }
@@ -93,7 +105,9 @@ int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
     }
     if (!target_.WriteTerminator()) return kExitFailed;
   }
-  if (!target_.Keep(/*patch=*/true, new_time_constant)) return kExitFailed;
+  if (!KeepUnlessChanged(target_, {&source_}, /*patch=*/true, new_time_constant)) {
+    return kExitFailed;
+  }
   return outcome == Outcome::kDone ? kExitOk : kExitStopped;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -50,9 +51,14 @@ class RunLoop {
   const RunLayout& layout_;
   SourceFile& source_;
   TargetFile& target_;
-  int32_t completed_count_ = voc::kPrefixSize;  // CompletedCount
-  std::vector<uint8_t> chunk_buffer_;            // the chunks of one read
+  int64_t completed_count_ = voc::kPrefixSize;  // CompletedCount
+  std::vector<uint8_t> chunk_buffer_;           // the chunks of one read
 };
+
+// Keeps the target (TargetFile::Keep) only when every source is as it was when it was
+// opened; a source that changed while it was read fails the run, the target discarded.
+bool KeepUnlessChanged(TargetFile& target, std::initializer_list<SourceFile*> sources, bool patch,
+                       std::optional<uint8_t> new_time_constant = {});
 
 // After a stop signal: the target removed, one line saying so. Returns 128 + the signal.
 int Interrupted(ConverterShell& shell, TargetFile& target);

@@ -58,13 +58,16 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
   int mode = 4;
   kit_.KitInit(mode);
   if (AsksForUsage(command_line)) return PrintPlain(std::string(layout_.usage) + "\n\n\n");
-  if (AsksForVersion(command_line)) return PrintPlain(std::string(layout_.titles.front().text) + "\n");
+  if (AsksForVersion(command_line))
+    return PrintPlain(std::string(layout_.titles.front().text) + "\n");
   // Names keep the spelling they were given: a new file takes it, and an existing one
   // is found through it first (the form shows them folded, as DOS did).
   auto [source_word, target_word] = SplitWords(command_line);
   if (!source_word.empty()) {
     source_name = source_word;
-    if (kit_.FileExists(source_name) != kit::kExistsFile) {
+    if (source_name == "-") {
+      if (!AcceptSource(source_name)) source_name.clear();
+    } else if (kit_.FileExists(source_name) != kit::kExistsFile) {
       if (layout_.add_voc_extension && source_name.find('.') == std::string::npos &&
           kit_.FileExists(source_name + ".VOC") == kit::kExistsFile) {
         source_name += ".VOC";
@@ -144,6 +147,14 @@ bool ConverterShell::RunNameForm() {
 }
 
 bool ConverterShell::AcceptSource(std::string& name) {
+  // "-" is standard input, which carries the keys unless the converter runs as a plain tool.
+  if (name == "-") {
+    if (plain_tool_) return true;
+    machine_.console.Message(
+        "a source \"-\" (standard input) needs the setting as an option, or --batch");
+    name.clear();
+    return false;
+  }
   if (kit_.FileExists(name) == kit::kExistsFile) return true;
   TellWhyNoSource(name);
   name.clear();

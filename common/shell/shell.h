@@ -102,6 +102,10 @@ class ConverterShell {
 
   pc::Machine& machine() { return machine_; }
   kit::Kit& kit() { return kit_; }
+  // True when a setting option or --batch was given: the converter runs as a plain
+  // command-line tool, and "-" names standard input or output.
+  bool plain_tool() const { return plain_tool_; }
+  void set_plain_tool(bool on) { plain_tool_ = on; }
   const ShellLayout& layout() const { return layout_; }
   bool plain_tool() const { return plain_tool_; }
   void set_plain_tool(bool on) { plain_tool_ = on; }

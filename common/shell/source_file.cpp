@@ -1,35 +1,54 @@
 #include "common/shell/source_file.h"
 
+#include <unistd.h>
+
+#include "common/fileio/standard_input.h"
 #include "common/shell/shell.h"
 
 namespace shell {
 
-SourceFile::SourceFile(ConverterShell& shell, const std::string& name)
-    : shell_(shell), name_(name) {}
+SourceFile::SourceFile(ConverterShell& shell, std::string name)
+    : shell_(shell), name_(std::move(name)) {}
 
-SourceFile::~SourceFile() { Close(); }
+int SourceFile::OpenFile(std::string_view* step) {
+  if (name_ != kStandardStream) return source_.Open(name_, step);
+  *step = "read";
+  int error = 0;
+  const fileio::FileHandle copy = fileio::CopyStandardInput(&error);
+  if (copy == fileio::kNoFile) return error;
+  return source_.Adopt(copy);
+}
 
 bool SourceFile::Open() {
-  handle_ = fileio::FileOpen(name_, fileio::Access::kRead);
-  if (handle_ == fileio::kNoFile) return Fail(FailureText("open", name_, fileio::FileError()));
-  id_ = fileio::IdOfHandle(handle_);
-  if (!id_) return Fail(FailureText("read", name_, fileio::FileError()));
-  const int32_t size = fileio::FileLength(handle_);
-  if (size < 0) return Fail(FailureText("read", name_, fileio::FileError()));
-  const voc::SourceCheck check = voc::SourceView::Examine(handle_, size, &view_);
+  if (name_ == kStandardStream) {
+    if (!shell_.plain_tool()) {
+      return Refuse({"standard input (", name_,
+                     ") can be a source only with a setting given as an option, or --batch"});
+    }
+    if (isatty(STDIN_FILENO) != 0)
+      return Refuse({"will not read sound from a terminal (", name_, ")"});
+  }
+  std::string_view step;
+  if (const int error = OpenFile(&step); error != 0) return Fail(FailureText(step, name_, error));
+  id_ = fileio::FileId{source_.stamp().device, source_.stamp().inode};
+  if (source_.too_large()) {
+    return Refuse(
+        {"", name_,
+         " is too large to be a VOC file (" + std::to_string(source_.size()) + " bytes)."});
+  }
+  const voc::SourceCheck check = source_.Examine(source_.size());
   switch (check.verdict) {
     case voc::SourceCheck::Verdict::kReadable:
       return true;
     case voc::SourceCheck::Verdict::kNotVoc:
       return Refuse({"", name_, " is not a VOC file."});
     case voc::SourceCheck::Verdict::kUnsupported:
-      return Refuse(
-          {"", name_, " holds sound this program cannot convert (" + check.detail + ")."});
+      return Refuse({"", name_, " " + check.Told() + "."});
     case voc::SourceCheck::Verdict::kReadFailed:
       break;
   }
-  if (fileio::FileError() == fileio::kShortRead) return Fail(Changed());
-  return Fail(FailureText("read", name_, fileio::FileError()));
+  if (check.error == fileio::kShortRead) return Fail(Changed());
+  return Fail(FailureText("read", name_, check.error));
 }
 
 bool SourceFile::Read(std::span<uint8_t> buffer) {
@@ -39,7 +58,8 @@ bool SourceFile::Read(std::span<uint8_t> buffer) {
 }
 
 bool SourceFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
-  switch (view_.Read(offset, buffer)) {
+  const voc::Source::Outcome outcome = source_.Read(offset, buffer);
+  switch (outcome.result) {
     case voc::SourceView::ReadResult::kOk:
       return true;
     case voc::SourceView::ReadResult::kShort:
@@ -47,13 +67,23 @@ bool SourceFile::ReadAt(int64_t offset, std::span<uint8_t> buffer) {
     case voc::SourceView::ReadResult::kFailed:
       break;
   }
-  return Fail(FailureText("read", name_, fileio::FileError()));
+  return Fail(FailureText("read", name_, outcome.error));
 }
 
-void SourceFile::Close() {
-  if (handle_ != fileio::kNoFile) fileio::FileClose(handle_);
-  handle_ = fileio::kNoFile;
+bool SourceFile::Unchanged() {
+  int error = 0;
+  switch (source_.StillAsOpened(&error)) {
+    case voc::Source::Sameness::kSame:
+      return true;
+    case voc::Source::Sameness::kChanged:
+      return Fail(Changed());
+    case voc::Source::Sameness::kFailed:
+      break;
+  }
+  return Fail(FailureText("read", name_, error));
 }
+
+void SourceFile::Close() { source_.Close(); }
 
 NamedText SourceFile::Changed() const { return {"", name_, " changed while it was read"}; }
 

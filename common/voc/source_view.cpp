@@ -48,14 +48,18 @@ ReadResult ReadAt(fileio::FileHandle source, int64_t physical, std::span<uint8_t
   return ReadOutcome();
 }
 
-SourceCheck Refusal(SourceCheck::Verdict verdict, std::string detail = {}) {
-  return {verdict, std::move(detail)};
+SourceCheck Refusal(SourceCheck::Verdict verdict, std::string words = {}, std::string detail = {}) {
+  return {verdict, std::move(words), std::move(detail)};
 }
+
+std::string TypeDetail(int type) { return "block type " + std::to_string(type); }
 
 // A read in the examination: a short one is a file that broke its size's promise.
 SourceCheck ReadRefusal(ReadResult result) {
   if (result == ReadResult::kShort) fileio::FileSetError(fileio::kShortRead);
-  return Refusal(SourceCheck::Verdict::kReadFailed);
+  SourceCheck check = Refusal(SourceCheck::Verdict::kReadFailed);
+  check.error = fileio::FileError();
+  return check;
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   // Bytes the read does not reach stay 0, which no byte of "Creat" is.
   view->window_.assign(std::min(size, kWindowSize), 0);
   const ReadResult first = ReadAt(source, 0, view->window_);
-  if (first == ReadResult::kFailed) return Refusal(SourceCheck::Verdict::kReadFailed);
+  if (first == ReadResult::kFailed) return ReadRefusal(first);
   if (!std::equal(std::begin(kCreative), std::end(kCreative), view->window_.begin())) {
     return Refusal(SourceCheck::Verdict::kNotVoc);
   }
@@ -95,9 +99,11 @@ SourceCheck SourceView::Walk() {
   int blocks = 0;
   int first_type = kBroken;
   uint8_t time_constant = 0, pack_byte = 0;
-  std::string problem;
-  auto note = [&problem](std::string text) {
-    if (problem.empty()) problem = std::move(text);
+  std::string problem, problem_detail;
+  auto note = [&](std::string words, std::string detail) {
+    if (!problem.empty()) return;
+    problem = std::move(words);
+    problem_detail = std::move(detail);
   };
   bool clean = false;
   while (true) {
@@ -116,12 +122,17 @@ SourceCheck SourceView::Walk() {
     }
     ++blocks;
     if (blocks == 1) first_type = block.type;
-    if (block.type >= kFirstRepeat) {
-      note("block type " + std::to_string(block.type));
+    if (block.type >= kExtended) {
+      if (problem.empty()) {
+        note(WordsForFormat(head.physical, block.type, block.next), TypeDetail(block.type));
+      }
+    } else if (block.type >= kFirstRepeat) {
+      note("repeats its sound", TypeDetail(block.type));
     } else if (blocks == 1 && block.type != kSound) {
-      note("first block type " + std::to_string(block.type));
+      note("starts with no sound block", TypeDetail(block.type));
     } else if (block.sample_count < 0) {
-      note(block.type == kSound ? "short sound block" : "short silence block");
+      note(block.type == kSound ? "has a cut-off sound block" : "has a cut-off silence block",
+           TypeDetail(block.type));
     } else if (block.type == kSound) {
       const uint8_t tc = At(head.physical + kHeadSize);
       const uint8_t pack = At(head.physical + kHeadSize + 1);
@@ -129,9 +140,9 @@ SourceCheck SourceView::Walk() {
         time_constant = tc;
         pack_byte = pack;
       } else if (tc != time_constant) {
-        note("two sample rates");
+        note("changes its sample rate", "two TimeConstants");
       }
-      if (pack != 0) note("packed sound");
+      if (pack != 0) note("holds packed sound", "PackByte " + std::to_string(pack));
     }
     head.logical += std::max<int64_t>(block.sample_count, 0);
     head.physical = block.next;
@@ -144,11 +155,14 @@ SourceCheck SourceView::Walk() {
   // but a file that starts with an extended or new-format block is no 8-bit mono sound
   // whatever follows (SoX writes its type 9 block 8 bytes short).
   if (!clean && (first_byte == kExtended || first_byte == kNewFormat)) {
-    return Refusal(SourceCheck::Verdict::kUnsupported, "block type " + std::to_string(first_byte));
+    return Refusal(SourceCheck::Verdict::kUnsupported,
+                   WordsForFormat(kFirstHead, first_byte, size_), TypeDetail(first_byte));
   }
   if (!clean || (blocks == 1 && first_type == kSound)) return {};
-  if (blocks == 0) note("no sound");
-  if (!problem.empty()) return Refusal(SourceCheck::Verdict::kUnsupported, problem);
+  if (blocks == 0) note("holds no sound", "no block of type 1");
+  if (!problem.empty()) {
+    return Refusal(SourceCheck::Verdict::kUnsupported, problem, problem_detail);
+  }
 
   merged_ = true;
   sample_count_ = head.logical;
@@ -163,6 +177,29 @@ SourceCheck SourceView::Walk() {
   prefix_[kTimeConstantOffset] = time_constant;
   prefix_[kPackByteOffset] = pack_byte;
   return {};
+}
+
+std::string SourceView::WordsForFormat(int64_t head, int type, int64_t next) {
+  // Type 8: TimeConstant (16 bits), pack, mode (1: stereo); a sound block follows.
+  // Type 9: rate (32 bits), bits per sample, channels, codec (16 bits), reserved.
+  const int64_t fields = type == kExtended ? 4 : 8;
+  const int64_t body = head + kHeadSize;
+  const bool whole = std::min(next, size_) >= body + fields;
+  if (!whole || Hold(head, kHeadSize + fields) != ReadResult::kOk) {
+    return type == kExtended ? "holds stereo or packed sound" : "holds sound of another format";
+  }
+  if (type == kExtended) {
+    if (At(body + 3) != 0) return "holds stereo sound";
+    return At(body + 2) != 0 ? "holds packed sound" : "holds stereo or packed sound";
+  }
+  const int bits = At(body + 4);
+  const int channels = At(body + 5);
+  const int codec = At(body + 6) | (At(body + 7) << 8);
+  if (channels == 2) return "holds stereo sound";
+  if (channels > 2) return "holds " + std::to_string(channels) + "-channel sound";
+  if (bits != 8) return "holds " + std::to_string(bits) + "-bit sound";
+  if (codec != 0) return "holds packed sound";
+  return "holds sound of another format";
 }
 
 SourceView::ReadResult SourceView::ParseHead(int64_t head, int64_t end, Block* block) {

@@ -22,9 +22,14 @@ namespace voc {
 struct SourceCheck {
   enum class Verdict { kReadable, kNotVoc, kUnsupported, kReadFailed };
   Verdict verdict = Verdict::kReadable;
-  // kUnsupported: what the file holds, for "<NAME> holds sound this program cannot
-  // convert (<detail>)." e.g. "block type 9", "two sample rates", "packed sound".
+  // kUnsupported: what the file holds in a user's words ("holds stereo sound"), and the
+  // format detail behind them ("block type 8"); together short enough for a window row.
+  std::string words;
   std::string detail;
+  // kReadFailed: the error number (kShortRead for a file that broke its size's promise).
+  int error = 0;
+  // "holds stereo sound (block type 8)"
+  std::string Told() const { return words + " (" + detail + ")"; }
 };
 
 class SourceView {
@@ -66,6 +71,8 @@ class SourceView {
   };
 
   SourceCheck Walk();
+  // What the extended or new-format block at `head` holds, in a user's words.
+  std::string WordsForFormat(int64_t head, int type, int64_t next);
   ReadResult ReadMerged(int64_t sample, std::span<uint8_t> out);
   // Parses the head at `head` (which must lie before `end`) from the window.
   ReadResult ParseHead(int64_t head, int64_t end, Block* block);

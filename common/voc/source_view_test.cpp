@@ -165,42 +165,42 @@ TEST_F(SourceViewTest, ChainsAreReadAsTheyStandMergedOrRefused) {
       {"type 9",
        Join({Header(), Block(9, Bytes(12 + 40, 3)), kTerminator}),
        Verdict::kUnsupported,
-       "block type 9",
+       "holds 3-channel sound (block type 9)",
        {}},
       {"type 8 then 1",
        Join({Header(), Block(8, {0, 0, 0, 1}), Sound(a), kTerminator}),
        Verdict::kUnsupported,
-       "block type 8",
+       "holds stereo sound (block type 8)",
        {}},
       {"repeat 6 and 7",
        Join({Header(), Sound(a), Block(6, {3, 0}), Block(2, b), Block(7, {}), kTerminator}),
        Verdict::kUnsupported,
-       "block type 6",
+       "repeats its sound (block type 6)",
        {}},
       {"first block not type 1",
        Join({Header(), Block(2, b), Sound(a), kTerminator}),
        Verdict::kUnsupported,
-       "first block type 2",
+       "starts with no sound block (block type 2)",
        {}},
       {"two rates",
        Join({Header(), Sound(a), Sound(b, 131), kTerminator}),
        Verdict::kUnsupported,
-       "two sample rates",
+       "changes its sample rate (two TimeConstants)",
        {}},
       {"packed chain",
        Join({Header(), Sound(a, kRate, 1), Block(2, b), kTerminator}),
        Verdict::kUnsupported,
-       "packed sound",
+       "holds packed sound (PackByte 1)",
        {}},
       {"short silence block",
        Join({Header(), Sound(a), Block(3, {9, 0}), kTerminator}),
        Verdict::kUnsupported,
-       "short silence block",
+       "has a cut-off silence block (block type 3)",
        {}},
       {"no sound, only the terminator",
        Join({Header(), kTerminator}),
        Verdict::kUnsupported,
-       "no sound",
+       "holds no sound (no block of type 1)",
        {}},
       {"no Creat", Bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6, 7, 8}, Verdict::kNotVoc, "", {}},
       {"empty", Bytes{}, Verdict::kNotVoc, "", {}},
@@ -210,7 +210,7 @@ TEST_F(SourceViewTest, ChainsAreReadAsTheyStandMergedOrRefused) {
     SCOPED_TRACE(c.name);
     const Viewed viewed = View(c.file);
     EXPECT_EQ(viewed.check.verdict, c.verdict);
-    EXPECT_EQ(viewed.check.detail, c.detail);
+    EXPECT_EQ(viewed.check.verdict == Verdict::kUnsupported ? viewed.check.Told() : "", c.detail);
     if (c.verdict != Verdict::kReadable) continue;
     EXPECT_EQ(viewed.view.merged(), c.stands_for.has_value());
     if (c.stands_for) {
@@ -267,7 +267,8 @@ TEST_F(SourceViewToolsTest, FfmpegsChainReadsAsTheSamplesThatFfmpegAndSoxDecode)
   }
 }
 
-TEST_F(SourceViewToolsTest, SoxsSixteenBitAndStereoFilesAreRefusedAndItsEightBitMonoReadAsItStands) {
+TEST_F(SourceViewToolsTest,
+       SoxsSixteenBitAndStereoFilesAreRefusedAndItsEightBitMonoReadAsItStands) {
   if (!Have("sox")) GTEST_SKIP() << "sox is not installed";
   ASSERT_EQ(std::system("sox -n -b 16 -r 8000 x.voc synth 0.5 sine 440 && "
                         "sox -n -b 8 -r 8000 z.voc synth 0.5 sine 440"),
@@ -276,10 +277,10 @@ TEST_F(SourceViewToolsTest, SoxsSixteenBitAndStereoFilesAreRefusedAndItsEightBit
   SourceView view;
   const SourceCheck wide = Examine("x.voc", &view);
   EXPECT_EQ(wide.verdict, Verdict::kUnsupported);
-  EXPECT_EQ(wide.detail, "block type 9");
+  EXPECT_EQ(wide.Told(), "holds 16-bit sound (block type 9)");
   const SourceCheck stereo = Examine("s.voc", &view);
   EXPECT_EQ(stereo.verdict, Verdict::kUnsupported);
-  EXPECT_EQ(stereo.detail, "block type 8");
+  EXPECT_EQ(stereo.Told(), "holds stereo sound (block type 8)");
   const SourceCheck narrow = Examine("z.voc", &view);
   EXPECT_EQ(narrow.verdict, Verdict::kReadable);
   EXPECT_FALSE(view.merged());

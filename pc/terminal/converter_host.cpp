@@ -62,8 +62,9 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
   if (out == nullptr) return name + ": the terminal cannot be opened for drawing";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    return name + ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
-                  "type (for example xterm-256color), or give the keys on standard input";
+    return name +
+           ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
+           "type (for example xterm-256color), or give the keys on standard input";
   }
   int result = 0;
   if (setupterm(nullptr, fileno(out), &result) != OK) {
@@ -95,8 +96,8 @@ struct ConverterHost::Parts {
         signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
-        stream_keyboard(STDIN_FILENO, *clock,
-                        pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+        stream_keyboard(
+            STDIN_FILENO, *clock, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
         keyboard(stream_keyboard, *clock),
         console(pipe, std::string(program_name)),
         machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
@@ -134,7 +135,8 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
       return nullptr;
     }
   }
-  return std::unique_ptr<ConverterHost>(new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name)));
+  return std::unique_ptr<ConverterHost>(
+      new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name)));
 }
 
 ConverterHost::ConverterHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -147,43 +149,46 @@ StdConsole& ConverterHost::console() { return parts_->console; }
 
 int RunConverter(std::string_view name, int argc, char** argv,
                  int (*program)(Machine&, const CommandLine& command_line)) {
-  std::string error;
-  std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
-  if (host == nullptr) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  const CommandLine command_line = CommandLine::FromArguments(argc, argv);
-  const auto say = [name](std::string_view text) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
-                 static_cast<int>(text.size()), text.data());
-  };
+  const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
+  int status = kExitFailure;
+  // The whole start is inside: a machine that cannot be built fails like a run.
   try {
-    int status = program(host->machine(), command_line);
-    const std::vector<std::string> errors = host->console().TakeErrors();
-    host.reset();
-    // The window that showed them is gone with the terminal's alternate screen.
-    for (const std::string& text : errors) say(text);
-    // A stop signal that came outside a run (which says what it left) ends here.
-    if (const int signal = PendingStopSignal(); signal != 0 && status != 128 + signal) {
-      say("interrupted");
-      status = 128 + signal;
+    std::string error;
+    std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
+    if (host == nullptr) {
+      WriteErrorLine({}, error);
+      return 1;
     }
-    return status;
+    const CommandLine command_line = CommandLine::FromArguments(argc, argv);
+    try {
+      status = program(host->machine(), command_line);
+      const std::vector<std::string> errors = host->console().TakeErrors();
+      host.reset();
+      // The window that showed them is gone with the terminal's alternate screen.
+      for (const std::string& text : errors) say(text);
+    } catch (...) {
+      // Whatever the run had written is removed as the stack unwinds; the message must
+      // land on the terminal's own screen.
+      host.reset();
+      throw;
+    }
   } catch (const std::bad_alloc&) {
-    host.reset();
     say("out of memory");
-    return kExitFailure;
+    status = kExitFailure;
   } catch (const std::exception& failure) {
-    // Whatever the run had written is removed as the stack unwinds.
-    host.reset();  // the message must land on the terminal's own screen
     say(failure.what());
-    return kExitFailure;
+    status = kExitFailure;
   } catch (...) {
-    host.reset();
     say("unexpected failure");
-    return kExitFailure;
+    status = kExitFailure;
   }
+  // A stop signal ends the process by that signal, once the terminal is back and the
+  // run has said what it left; one that came outside a run is told here.
+  if (const int signal = PendingStopSignal(); signal != 0) {
+    if (status != 128 + signal) say("interrupted");
+    EndByStopSignal(signal);
+  }
+  return status;
 }
 
 }  // namespace pc::terminal

@@ -51,11 +51,22 @@ int CountKeys(Machine& machine, const CommandLine& command_line) {
   return keys + (unwaited ? 100 : 0);
 }
 
+// Shows the screen, then goes on for 5 s whatever stop is asked (status 77).
+int IgnoreStops(Machine& machine, const CommandLine&) {
+  machine.text.Activate();
+  machine.text.Put(0, 0, Cell{0xC9, 0x1B});
+  machine.text.Show();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) machine.keyboard.Wait();
+  return 77;
+}
+
 // A converter started on its own pseudo-terminal of the given size, as from a shell.
 class PtyRun {
  public:
   // `term` null: TERM unset.
-  PtyRun(int columns, int rows, const char* term = "xterm-256color") {
+  PtyRun(int columns, int rows, const char* term = "xterm-256color",
+         int (*program)(Machine&, const CommandLine&) = ShowAndWait) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -68,7 +79,7 @@ class PtyRun {
       }
       char name[] = "vocgain";
       char* argv[] = {name, nullptr};
-      _exit(RunConverter("vocgain", 1, argv, ShowAndWait));
+      _exit(RunConverter("vocgain", 1, argv, program));
     }
     EXPECT_GT(pid_, 0);
     tcgetattr(master_, &modes_before_);
@@ -215,8 +226,12 @@ TEST(ConverterHostPtyTest, TerminatingSignalsGiveTheTerminalBack) {
     int signal;
     int status;
   };
-  for (const Case c : {Case{SIGTERM, 128 + SIGTERM}, Case{SIGINT, 128 + SIGINT},
-                       Case{SIGHUP, 128 + SIGHUP}, Case{SIGSEGV, 1000 + SIGSEGV}}) {
+  // Each ends the process by the signal itself (WaitStatus: 1000 + signal), as a shell sees it.
+  for (const Case c :
+       {Case{SIGTERM, 1000 + SIGTERM}, Case{SIGINT, 1000 + SIGINT}, Case{SIGHUP, 1000 + SIGHUP},
+        Case{SIGQUIT, 1000 + SIGQUIT}, Case{SIGUSR1, 1000 + SIGUSR1}, Case{SIGUSR2, 1000 + SIGUSR2},
+        Case{SIGALRM, 1000 + SIGALRM}, Case{SIGVTALRM, 1000 + SIGVTALRM},
+        Case{SIGPROF, 1000 + SIGPROF}, Case{SIGSEGV, 1000 + SIGSEGV}}) {
     PtyRun run(80, 25);
     ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();
     kill(run.pid(), c.signal);
@@ -224,6 +239,19 @@ TEST(ConverterHostPtyTest, TerminatingSignalsGiveTheTerminalBack) {
     EXPECT_NE(run.output().find(kLeaveAlternate), std::string::npos) << strsignal(c.signal);
     EXPECT_TRUE(run.ModesAsBefore()) << strsignal(c.signal);
   }
+}
+
+TEST(ConverterHostPtyTest, ASecondStopSignalEndsTheProgramAtOnce) {
+  PtyRun run(80, 25, "xterm-256color", IgnoreStops);
+  ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();
+  kill(run.pid(), SIGINT);  // noted: a run would stop at its next poll
+  usleep(100'000);
+  kill(run.pid(), SIGTERM);  // ends it, long before the program's own 5 s
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.WaitStatus(), 1000 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+  EXPECT_NE(run.output().find(kLeaveAlternate), std::string::npos);
+  EXPECT_TRUE(run.ModesAsBefore());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr int kIdleSliceMs = 100;
 }  // namespace
 
 StreamKeyboard::StreamKeyboard(int fd, Clock& clock, std::function<void()> idle)
-    : fd_(fd), clock_(clock), idle_(std::move(idle)) {}
+    : fd_(fd), clock_(clock), idle_(std::move(idle)), nul_ends_(isatty(fd) == 0) {}
 
 std::optional<Key> StreamKeyboard::Poll() {
   // Keys already read come at once; only the input itself is looked at sparingly.
@@ -66,7 +66,15 @@ void StreamKeyboard::Read(int timeout_ms) {
   if (end_ == buffer_.size()) return;  // keys enough waiting; read more when they are taken
   const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
   if (n > 0) {
+    const size_t first_new = end_;
     end_ += static_cast<size_t>(n);
+    // From a pipe a NUL byte is no key but the end of the keys (/dev/zero ends at once).
+    const std::span<const uint8_t> fresh(buffer_.data() + first_new, end_ - first_new);
+    if (const size_t nul = std::ranges::find(fresh, 0) - fresh.begin();
+        nul_ends_ && nul < fresh.size()) {
+      end_ = first_new + nul;
+      at_end_ = true;
+    }
     arrival_ = clock_.Nanos();
     pending_ = false;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

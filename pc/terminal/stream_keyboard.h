@@ -39,6 +39,7 @@ class StreamKeyboard final : public Keyboard {
   int fd_;
   Clock& clock_;
   std::function<void()> idle_;
+  bool nul_ends_;  // a pipe: a NUL byte ends the keys
   std::array<uint8_t, 4096> buffer_{};
   size_t begin_ = 0;  // bytes [begin_, end_) are not decoded yet
   size_t end_ = 0;

@@ -66,12 +66,25 @@ TEST(StreamKeyboardTest, PipedBytesAreKeysUntilTheInputEnds) {
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
 }
 
+TEST(StreamKeyboardTest, ANulByteEndsThePipedKeysThoughTheWriterStaysOpen) {
+  Pipe pipe;
+  pipe.Write(std::string("ab\0cd", 5));  // the writer stays open, as /dev/zero never ends
+  headless::FakeClock clock(kStepPerRead);
+  StreamKeyboard keyboard(pipe.reader(), clock);
+  EXPECT_EQ(keyboard.Wait(), C('a'));
+  EXPECT_EQ(PollFor(keyboard, 100), C('b'));
+  EXPECT_EQ(keyboard.Wait(), std::nullopt);  // at once: no wait on the open pipe
+  pipe.Write("ef");
+  EXPECT_EQ(PollFor(keyboard, 100), std::nullopt);
+  EXPECT_EQ(keyboard.Wait(), std::nullopt);
+}
+
 TEST(StreamKeyboardTest, CrLfIsOneEnterEvenWhenTheLfComesLater) {
   const struct {
     std::vector<std::string> writes;  // each reaches the pipe after the keys before it
     int enters;
   } cases[] = {
-      {{"\r\r"}, 2}, {{"\n\n"}, 2}, {{"\r\n\r\n"}, 2}, {{"\n\r"}, 2},
+      {{"\r\r"}, 2},     {{"\n\n"}, 2},   {{"\r\n\r\n"}, 2}, {{"\n\r"}, 2},
       {{"\r", "\n"}, 1}, {{"\r\n\n"}, 2}, {{"\r\r\n"}, 2},
   };
   for (const auto& c : cases) {

@@ -13,11 +13,26 @@ namespace {
 // Signal delivery is process-wide: the handler can only leave its news here.
 volatile std::sig_atomic_t repaint = 0;
 
+// Ends the process by `signal` itself, so that a shell or make sees a death by signal
+// (status 128 + signal): the default disposition back, the signal unblocked, raised again.
+[[noreturn]] void DieBy(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default is to go on: the status all the same
+}
+
 // endwin is not async-signal-safe, but the program is ending and nothing else can give
 // the terminal back; without a screen it does nothing.
-void GiveBackAndExit(int signal) {
+[[noreturn]] void GiveBackAndExit(int signal) {
   endwin();
-  _exit(128 + signal);
+  DieBy(signal);
 }
 
 // The first stop signal is noted, so that a run stops at its next poll and removes its
@@ -44,12 +59,24 @@ struct Disposition {
 
 constexpr int kOnce = SA_RESETHAND | SA_NODEFER;
 
-constexpr std::array<Disposition, 11> kDispositions = {{
-    // No SA_RESTART: a wait for a key is cut short, and ends.
+// Not constexpr: SIG_IGN is a cast.
+const std::array<Disposition, TerminalSignals::kHandled> kDispositions = {{
+    // Every signal that would end the process: noted, so that the run removes its
+    // temporary file and gives the terminal back. No SA_RESTART: a wait for a key is cut
+    // short, and ends.
     {SIGINT, NoteStopOrExit, 0},
     {SIGTERM, NoteStopOrExit, 0},
     {SIGHUP, NoteStopOrExit, 0},
-    {SIGQUIT, GiveBackAndRaise, kOnce},
+    {SIGQUIT, NoteStopOrExit, 0},
+    {SIGUSR1, NoteStopOrExit, 0},
+    {SIGUSR2, NoteStopOrExit, 0},
+    {SIGALRM, NoteStopOrExit, 0},
+    {SIGVTALRM, NoteStopOrExit, 0},
+    {SIGPROF, NoteStopOrExit, 0},
+    // A file past its size limit is a write that did not fit (EFBIG), and a write to a
+    // closed pipe (stderr) is dropped (EPIPE): neither ends the program.
+    {SIGXFSZ, SIG_IGN, 0},
+    {SIGPIPE, SIG_IGN, 0},
     {SIGSEGV, GiveBackAndRaise, kOnce},
     {SIGABRT, GiveBackAndRaise, kOnce},
     {SIGBUS, GiveBackAndRaise, kOnce},
@@ -62,7 +89,6 @@ constexpr std::array<Disposition, 11> kDispositions = {{
 }  // namespace
 
 TerminalSignals::TerminalSignals() {
-  static_assert(kDispositions.size() == kHandled);
   for (int i = 0; i < kHandled; ++i) {
     struct sigaction action = {};
     action.sa_handler = kDispositions[i].handler;
@@ -74,8 +100,17 @@ TerminalSignals::TerminalSignals() {
 }
 
 TerminalSignals::~TerminalSignals() {
-  for (const Saved& saved : saved_) sigaction(saved.signal, &saved.action, nullptr);
+  // Only a handler still ours is put back: one that someone set since stays.
+  for (int i = 0; i < kHandled; ++i) {
+    struct sigaction now = {};
+    if (sigaction(saved_[i].signal, nullptr, &now) != 0) continue;
+    // A once-only handler that ran is back at the default, which is not ours either.
+    if (now.sa_handler != kDispositions[i].handler) continue;
+    sigaction(saved_[i].signal, &saved_[i].action, nullptr);
+  }
 }
+
+void EndByStopSignal(int signal) { DieBy(signal); }
 
 bool TerminalSignals::TakeRepaint() {
   if (repaint == 0) return false;

@@ -4,12 +4,15 @@
 
 namespace pc::terminal {
 
-// While it lives, SIGINT, SIGTERM and SIGHUP ask the program to stop (PendingStopSignal):
-// a run stops at its next poll, a wait for a key ends, and the program leaves with
-// status 128 + signal; a second such signal ends it at once. Every way out by a signal
-// gives the terminal back first (endwin): SIGQUIT and the crash signals (SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE, SIGILL) then take their default action.
-// SIGWINCH and SIGCONT are noted for TakeRepaint. One at a time; it restores the earlier handlers.
+// While it lives, every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF) asks the program to stop
+// (PendingStopSignal): a run stops at its next poll and removes its temporary file, a wait
+// for a key ends, and the host ends the process by that signal (EndByStopSignal); a
+// second such signal ends it at once. SIGPIPE and SIGXFSZ are ignored: the write fails
+// instead. Every way out by a signal gives the terminal back first (endwin): the crash
+// signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) then take their default action.
+// SIGWINCH and SIGCONT are noted for TakeRepaint. One at a time; at its end it puts the
+// earlier handlers back where its own are still in place.
 class TerminalSignals {
  public:
   TerminalSignals();
@@ -21,13 +24,17 @@ class TerminalSignals {
   // screen is to be drawn again.
   static bool TakeRepaint();
 
+  static constexpr int kHandled = 18;
+
  private:
   struct Saved {
     int signal;
     struct sigaction action;
   };
-  static constexpr int kHandled = 11;
   Saved saved_[kHandled];
 };
+
+// Ends the process by `signal`, with its default disposition (status 128 + signal).
+[[noreturn]] void EndByStopSignal(int signal);
 
 }  // namespace pc::terminal

@@ -64,7 +64,7 @@ void ShowNumber(shell::ConverterShell& shell, int row, long long value) {
 Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
                       shell::TargetFile& target) {
   int32_t completed_count = voc::kPrefixSize;
-  ChunkWalk walk = FirstChunk(source.file_size());
+  ChunkWalk walk = FirstChunk(static_cast<int32_t>(source.file_size()));
   std::vector<uint8_t> chunk_buffer(walk.chunk_length, voc::kSilenceByte);
   std::vector<uint8_t> reversed(chunk_buffer.size());
   while (true) {
@@ -87,7 +87,8 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
 
 // After Esc: the part with its terminator is kept with its BlockLength rewritten, or
 // deleted.
-int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target) {
+int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source,
+                 shell::TargetFile& target) {
   // A long name is shortened from the left, so that "(Y/N)" always shows.
   const std::string shown_name = shell::FoldUpper(target.name());
   const std::string question =
@@ -95,7 +96,10 @@ int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target) {
   const int column = kPromptEnd - static_cast<int>(question.size());
   const bool keep = shell.AskKeep(question, column);
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (keep) return target.Keep(/*patch=*/true) ? shell::kExitStopped : shell::kExitFailed;
+  if (keep) {
+    return shell::KeepUnlessChanged(target, {&source}, /*patch=*/true) ? shell::kExitStopped
+                                                                       : shell::kExitFailed;
+  }
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
   const shell::NamedText deleted{"", shown_name, std::string(kDeletedText)};
@@ -112,14 +116,15 @@ int Convert(shell::ConverterShell& shell) {
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
     PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name), std::string(kPackedText)};
+    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name),
+                                  std::string(kPackedText)};
     PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(packed.Whole());
     return shell::kExitStopped;
   }
-  // The target is as long as the source.
-  const int32_t file_length = source.file_size();
-  if (!target.CheckLength(file_length)) return target.exit_status();
+  // The target is as long as the source, which then fits the 32-bit walk.
+  if (!target.CheckLength(source.file_size())) return target.exit_status();
+  const auto file_length = static_cast<int32_t>(source.file_size());
   if (!target.Create()) return target.exit_status();
   ShowNumber(shell, kRateRow, voc::RateFromTimeConstant(voc::TimeConstant(prefix)));
   ShowNumber(shell, kLengthRow, file_length);
@@ -133,14 +138,15 @@ int Convert(shell::ConverterShell& shell) {
   } else {
     ShowNumber(shell, kCountRow, voc::kPrefixSize);
   }
-  source.Close();
   if (outcome == Outcome::kFailed) return shell::kExitFailed;
   if (outcome == Outcome::kInterrupted) return shell::Interrupted(shell, target);
   if (!target.WriteTerminator()) return target.exit_status();
-  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, target);
+  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, source, target);
   // A whole reversal keeps the source's length and so its BlockLength; a target made
   // of the prefix and terminator alone gets the BlockLength of its own length.
-  return target.Keep(/*patch=*/!has_samples) ? shell::kExitOk : shell::kExitFailed;
+  // Whatever is kept came from the source as it was opened.
+  return shell::KeepUnlessChanged(target, {&source}, /*patch=*/!has_samples) ? shell::kExitOk
+                                                                             : shell::kExitFailed;
 }
 
 }  // namespace

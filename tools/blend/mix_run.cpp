@@ -74,7 +74,8 @@ bool Mix::MixStretch(int32_t length, float mix_factor) {
 
 bool Mix::CopyRest() {
   std::vector<uint8_t> block;
-  int32_t rest = longer_.file_size() - progress_count_;
+  // The longer source's length fits one VOC block, so 32 bits, once the target is checked.
+  auto rest = static_cast<int32_t>(longer_.file_size() - progress_count_);
   while (rest > 0) {
     if (pc::PendingStopSignal() != 0) return false;
     block.assign(std::min(rest, kBlockSize), voc::kSilenceByte);
@@ -103,8 +104,8 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
     const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
-    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow,
-                         shell::kMainAttribute, std::string(kPackedBlankCount, ' '));
+    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow, shell::kMainAttribute,
+                         std::string(kPackedBlankCount, ' '));
     shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,
                          text.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(text.Whole());
@@ -115,10 +116,15 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   if (!target.Create() || !target.Write(longer.prefix())) return target.exit_status();
   Mix mix(shell, longer, source_1, source_2, target);
   const bool done =
-      mix.MixStretch(MixedStretchLength(shorter.file_size()), mix_factor) && mix.CopyRest();
+      mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.file_size())), mix_factor) &&
+      mix.CopyRest();
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (!done) return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
-  return target.Keep(/*patch=*/false) ? shell::kExitOk : target.exit_status();
+  if (!done)
+    return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
+  if (!shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
+    return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
+  }
+  return shell::kExitOk;
 }
 
 }  // namespace blend

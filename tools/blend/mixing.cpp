@@ -73,7 +73,7 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
   for (; i < out.size(); ++i) out[i] = MixOne(a[i], b[i], mix_factor);
 }
 
-int LongerSource(int32_t size_1, int32_t size_2) { return size_1 >= size_2 ? 1 : 2; }
+int LongerSource(int64_t size_1, int64_t size_2) { return size_1 >= size_2 ? 1 : 2; }
 
 int32_t MixedStretchLength(int32_t shorter_size) {
   // The prefix and the final byte (a single-block file's terminator) are not mixed.

@@ -20,7 +20,7 @@ void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_
               std::span<uint8_t> out);
 
 // 1 when source 1 is at least as long as source 2, else 2.
-int LongerSource(int32_t size_1, int32_t size_2);
+int LongerSource(int64_t size_1, int64_t size_2);
 
 // The bytes mixed: the shorter source's whole sound data but its final byte, bytes 32 to
 // L - 2 of a source of L bytes, so max(0, L - 33). The caller mixes them in chunks of

@@ -1,5 +1,6 @@
 #include "tools/blend/vocblend.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,7 @@ const shell::ShellLayout& Layout() {
 
 // The three command-line words: the sources only when they name files, the target as
 // it stands.
-BlendNames NamesFromCommandLine(shell::ConverterShell& shell,
-                                const pc::CommandLine& command_line) {
+BlendNames NamesFromCommandLine(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
   const std::vector<std::string> words = shell::SplitWords(command_line, 3);
   BlendNames names{words[0], words[1], words[2]};
   if (!names.source_1.empty()) shell.AcceptSource(names.source_1);
@@ -66,12 +66,21 @@ int Blend(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
   BlendNames names = NamesFromCommandLine(shell, command_line);
   shell.OpenWindows();
   if (!RunNameForm(shell, names)) return shell::kExitStopped;
+  // Standard input can be read once: it is one source at most.
+  if (names.source_1 == shell::kStandardStream && names.source_2 == shell::kStandardStream) {
+    shell.ShowError("standard input (-) can be only one of the two sources");
+    return shell::kExitStopped;
+  }
   shell::SourceFile source_1(shell, names.source_1);
   shell::SourceFile source_2(shell, names.source_2);
   shell::TargetFile target(shell, names.target);
   if (!source_1.Open()) return source_1.exit_status();
   if (!source_2.Open()) return source_2.exit_status();
   if (!target.Check({{source_1.id(), source_2.id()}})) return target.exit_status();
+  // The target takes the longer source's length, known before the prompt.
+  if (!target.CheckLength(std::max(source_1.file_size(), source_2.file_size()))) {
+    return target.exit_status();
+  }
   const std::optional<float> mix_factor = AskMixFactor(shell);
   if (!mix_factor) return shell::kExitStopped;
   return RunMix(shell, source_1, source_2, target, *mix_factor);

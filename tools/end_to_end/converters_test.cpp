@@ -217,7 +217,7 @@ TEST_F(ConvertersTest, FilesThatAreNoVocOrHoldOtherSoundAreRefusedWithoutATarget
       {"t.wav", "t.wav is not a VOC file."},
       {"noise.voc", "noise.voc is not a VOC file."},
       {"empty.voc", "empty.voc is not a VOC file."},
-      {"s16.voc", "s16.voc holds sound this program cannot convert (block type 9)."},
+      {"s16.voc", "s16.voc holds 16-bit sound (block type 9)."},
   };
   for (const std::string& program : kPrograms) {
     for (const auto& c : cases) {
@@ -432,7 +432,8 @@ TEST_F(ConvertersTest, TwoRunsOnOneTargetBothWriteWholeFilesAndTheLastHoldsTheNa
 TEST_F(ConvertersTest, ASignalDuringARunLeavesTheEarlierTargetAndNoTemporaryFile) {
   MakeFfmpegVoc("in.voc", 2);
   WriteFile(dir_ / "OUT.VOC", Text("earlier"));
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
     SCOPED_TRACE(strsignal(signal));
     // Esc at the first poll stops the run half way (the x after it makes it a lone Esc at
     // once, and the keep question ignores it); the keep question then waits.

@@ -71,9 +71,10 @@ int Convert(shell::ConverterShell& shell) {
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
   if (!target.Check({{source.id()}})) return target.exit_status();
+  // The target is as long as the source: known before the prompts.
+  if (!target.CheckLength(source.file_size())) return target.exit_status();
   Volume volume;
   if (!AskVolume(shell, volume)) return shell::kExitStopped;
-  if (!target.CheckLength(source.file_size())) return target.exit_status();
   if (!target.Create()) return target.exit_status();
   shell::RunLoop run(shell, run_layout, source, target);
   ShowVolume(shell, volume);

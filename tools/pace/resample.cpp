@@ -36,8 +36,8 @@ int32_t ResampledCount(int32_t length, float step) {
   return count;
 }
 
-int64_t TargetLength(int32_t file_size, float step) {
-  const int64_t remaining = int64_t{file_size} - voc::kPrefixSize;
+int64_t TargetLength(int64_t file_size, float step) {
+  const int64_t remaining = file_size - voc::kPrefixSize;
   if (remaining <= 0) return voc::kPrefixSize;
   // Full chunks while more than a chunk remains; they all pick alike.
   const int64_t full_chunks = (remaining - 1) / kChunkSize;

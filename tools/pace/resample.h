@@ -38,6 +38,6 @@ int32_t ResampledCount(int32_t length, float step);
 
 // The length of the whole target for a source of `file_size` bytes: the 32-byte prefix,
 // the picks of every chunk (the last without its final byte), then that final byte.
-int64_t TargetLength(int32_t file_size, float step);
+int64_t TargetLength(int64_t file_size, float step);
 
 }  // namespace pace

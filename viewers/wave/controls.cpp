@@ -62,7 +62,6 @@ void PollControls(viewer::ViewerScreen& screen, WaveState& state) {
       break;
     case kSlider:
       state.read_count = CountPlus(0, int64_t{value} * state.slider_step);
-      fileio::FileSeek(state.file, state.read_count);
       state.graphed_count = state.read_count;
       state.position = value;
       state.jump_flag = true;

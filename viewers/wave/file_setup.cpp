@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/voc/voc.h"
+#include "pc/console.h"
 #include "viewers/common/drawing.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/controls.h"
@@ -35,10 +36,9 @@ std::string CannotMessage(std::string_view verb, std::string_view name, int erro
   return start + std::string(name.substr(0, room)) + reason;
 }
 
-bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb) {
-  state.message = CannotMessage(verb, state.file_name, fileio::FileError());
-  if (state.file != fileio::kNoFile) fileio::FileClose(state.file);
-  state.file = fileio::kNoFile;
+bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
+  state.message = CannotMessage(verb, state.file_name, error);
+  state.source.Close();
   state.page_buffer.clear();
   Beep(screen);
   return false;
@@ -64,20 +64,29 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   graphics.FilledBox(1, 262, 640, 352, 3);
   viewer::DrawGraphArea(screen);
 
-  state.file = fileio::FileOpen(state.file_name, fileio::Access::kRead);
-  if (state.file == fileio::kNoFile) return Refuse(screen, state, "open");
+  std::string_view step;
+  if (const int error = state.source.Open(state.file_name, &step); error != 0) {
+    return Refuse(screen, state, step, error);
+  }
+  // The file layer's offsets are 32-bit: a larger file is drawn as far as they reach.
+  if (state.source.too_large()) {
+    pc::WriteErrorLine("vocview", state.file_name + " is larger than " +
+                                      std::to_string(fileio::kLargestFile) +
+                                      " bytes; only its first " +
+                                      std::to_string(fileio::kLargestFile) + " bytes are drawn");
+  }
+  const voc::SourceCheck check = state.source.Examine(fileio::kLargestFile);
+  if (check.verdict == voc::SourceCheck::Verdict::kReadFailed) {
+    return Refuse(screen, state, "read", check.error);
+  }
   std::array<uint8_t, voc::kRecognitionSize> first;
   first.fill(' ');
-  fileio::FileRead(state.file, first);
   // A file shorter than the 16 bytes is still read; only a failing read is refused.
-  if (fileio::FileError() != 0 && fileio::FileError() != fileio::kShortRead) {
-    return Refuse(screen, state, "read");
+  if (const voc::Source::Outcome read = state.source.ReadUpTo(0, first);
+      read.result == voc::SourceView::ReadResult::kFailed) {
+    return Refuse(screen, state, "read", read.error);
   }
   const voc::Recognition recognition = voc::Recognize(first);
-  if (recognition.kind == voc::SoundKind::kSoundBlaster) {
-    std::array<uint8_t, voc::kPrefixSize - voc::kRecognitionSize> rest;
-    fileio::FileRead(state.file, rest);
-  }
   state.data_offset = recognition.data_offset;
   kit.WinLocate(viewer::kScreenWindow, 1, 20);
   kit.WinWrite(viewer::kScreenWindow, recognition.heading);
@@ -85,8 +94,8 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   kit.WinPrint(viewer::kScreenWindow, 31, 20, kStatisticsAttribute, UpperCase(state.file_name));
   kit.FontSelect(1);
 
-  state.file_length = fileio::FileLength(state.file);
-  if (state.file_length < 0) return Refuse(screen, state, "read");
+  // A clean chain counts as the single-block file it stands for.
+  state.file_length = static_cast<int32_t>(std::min(state.source.length(), fileio::kLargestFile));
   const int32_t data = state.file_length - state.data_offset;
   if (static_cast<int64_t>(state.page_buffer.size()) > data) {
     state.page_buffer.assign(static_cast<size_t>(std::max(data, 0)), voc::kSilenceByte);

@@ -83,7 +83,8 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
 
 void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
   for (;;) {
-    fileio::FileRead(state.file, state.page_buffer);
+    // A read past the end keeps what the buffer held, as a short read of the file did.
+    state.source.ReadUpTo(state.read_count, state.page_buffer);
     const size_t n = state.page_buffer.size();
     state.read_count = CountPlus(state.read_count, static_cast<int64_t>(n));
     state.x = 0;

@@ -22,8 +22,7 @@ bool ViewFile(viewer::ViewerScreen& screen, WaveState& state) {
   }
   // Finish: the last page stays above the title screen.
   screen.kit.MouseHide();
-  fileio::FileClose(state.file);
-  state.file = fileio::kNoFile;
+  state.source.Close();
   state.page_buffer.clear();
   viewer::PressAnyKeyBox(screen);
   return true;

@@ -134,7 +134,7 @@ class VocViewTest : public fileio::TestDirectory {
  protected:
   VocViewTest()
       : probe_(hm_.keyboard, graphics_.screen, graphics_.mouse),
-        machine_{hm_.clock,   hm_.ports,         probe_,           hm_.text,
+        machine_{hm_.clock,   hm_.ports,         probe_,          hm_.text,
                  hm_.console, &graphics_.screen, &graphics_.mouse} {}
 
   int Run() { return VocView(machine_); }
@@ -220,6 +220,63 @@ TEST_F(VocViewTest, ShortFilesDrawAsManyColumnsAsTheDataFills) {
     const std::string length = " " + std::to_string(c.header.size() + c.data);
     EXPECT_EQ(Graphed(p).substr(0, length.size()), length);
   }
+}
+
+// A block chain as FFmpeg writes it is drawn as the single-block file it stands for: no
+// bar for a block head, its size counted as that file's; other files byte for byte.
+TEST_F(VocViewTest, AChainIsDrawnAsTheSingleBlockFileItStandsFor) {
+  const std::string a(100, '\xC8'), b(100, '\x3C'), c(50, '\xDC');
+  const auto block = [](char type, const std::string& body) {
+    const size_t n = body.size();
+    return std::string{type, char(n & 0xFF), char((n >> 8) & 0xFF), char(n >> 16)} + body;
+  };
+  const std::string header = SoundBlasterHeader().substr(0, 26);
+  const std::string sound = block(1, std::string("\xA5\x00", 2) + a);
+  const std::string chain = header + sound + block(2, b) + block(2, c) + std::string(1, '\0');
+  std::string broken = header + sound + block(2, b);
+  broken[26 + sound.size() + 1] = '\x7F';  // a length past the end: the chain breaks
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string drawn;  // the bytes from offset 32 on, as drawn
+  };
+  const Case cases[] = {
+      {"FFmpeg's chain", chain, a + b + c + std::string(1, '\0')},
+      {"single block", header + sound + std::string(1, '\0'), a + std::string(1, '\0')},
+      {"broken chain", broken, broken.substr(32)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WriteFile("C.VOC", k.file);
+    Type("c.voc\r1\r");
+    CharAfterPolls(static_cast<long>(k.drawn.size()), 'x');
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    const Pixels& p = Finished();
+    for (size_t x = 1; x <= k.drawn.size(); ++x) {
+      ASSERT_EQ(BarOf(p, static_cast<int>(x)), ExpectedBar(uint8_t(k.drawn[x - 1]))) << x;
+    }
+    EXPECT_EQ(BarOf(p, static_cast<int>(k.drawn.size()) + 1), (BarRows{-1, -1}));
+    const std::string size = " " + std::to_string(32 + k.drawn.size()) + " ";
+    EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 21, static_cast<int>(size.size()), 15), size);
+    EXPECT_EQ(Graphed(p).substr(0, size.size() - 1), size.substr(0, size.size() - 1));
+  }
+}
+
+// A file past the file layer's 31-bit offsets is drawn and counted as far as they reach.
+TEST_F(VocViewTest, AFileLargerThanTwoGigabytesShowsItsFirst2147483647Bytes) {
+  WriteFile("BIG.VOC", UnknownHeader() + Bytes(1000, [](size_t i) { return 20 + i % 200; }));
+  std::filesystem::resize_file("BIG.VOC", 3ull << 30);  // sparse: the rest reads as 0
+  Type("big.voc\r1\r");
+  CharAfterPolls(99, '\x1b');  // at column 100
+  CharAfterPolls(0, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  const Pixels& p = Finished();
+  EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 21, 12, 15), " 2147483647 ");
+  EXPECT_EQ(CellText(p, kit::KitFont(1), 1, 20, 28, 1), "Graphing Unknown Sound File:");
+  for (int x = 1; x <= 100; ++x) ASSERT_EQ(BarOf(p, x), ExpectedBar(20 + (x - 1) % 200)) << x;
+  EXPECT_EQ(Graphed(p), " 100    ");
 }
 
 TEST_F(VocViewTest, BarsOfSampleValues) {
@@ -408,7 +465,7 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
     pc::headless::FakeClock& clock;
     long polls = 0;
   } keyboard(probe_, hm_.clock);
-  pc::Machine timed{machine.clock,   machine.ports,    keyboard,      machine.text,
+  pc::Machine timed{machine.clock,   machine.ports,    keyboard,     machine.text,
                     machine.console, machine.graphics, machine.mouse};
   TypeNameAndResolution();
   CharAfterPolls(kPage + 1, 'x');  // at the first look after the second

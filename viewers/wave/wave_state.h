@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/fileio/file_access.h"
+#include "common/voc/source.h"
 #include "pc/keyboard.h"
 
 namespace wave {
@@ -36,7 +37,9 @@ struct WaveState {
   bool jump_flag = false;      // JumpFlag: the slider was used
   int x = 0;                   // column of the last SampleBar
   std::optional<pc::Key> key;  // last key read
-  fileio::FileHandle file = fileio::kNoFile;
+  // The open file, read through the source view: a clean VOC chain as the single-block
+  // file it stands for, any other file byte for byte.
+  voc::Source source;
   // Why the last name could not be shown; written on the title screen's prompt row.
   std::string message;
 };

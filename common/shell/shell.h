@@ -107,8 +107,6 @@ class ConverterShell {
   bool plain_tool() const { return plain_tool_; }
   void set_plain_tool(bool on) { plain_tool_ = on; }
   const ShellLayout& layout() const { return layout_; }
-  bool plain_tool() const { return plain_tool_; }
-  void set_plain_tool(bool on) { plain_tool_ = on; }
 
   std::string source_name;
   std::string target_name;

@@ -316,10 +316,15 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
   // A clean run over an earlier target, counted: the failures below hit the run's first
   // and last calls.
   fileio::SyscallFaults counted;
+  // The target's own close is the last one before its rename (the source closes later).
+  int target_close = 0;
+  counted.BeforeNth(fileio::Syscall::kRename, 1,
+                    [&] { target_close = counted.Count(fileio::Syscall::kClose); });
   {
     fileio::ScopedSyscallFaults installed(counted);
     ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
   }
+  ASSERT_GT(target_close, 0);
   const struct {
     fileio::Syscall call;
     int nth;
@@ -334,7 +339,7 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
        "Cannot write OUT.VOC: "},
       // The finished file: linked to a fresh name, closed, renamed over the target.
       {fileio::Syscall::kLink, 1, EIO, "Cannot replace OUT.VOC: "},
-      {fileio::Syscall::kClose, counted.Count(fileio::Syscall::kClose), EIO,
+      {fileio::Syscall::kClose, target_close, EIO,
        "Cannot close OUT.VOC: "},
       {fileio::Syscall::kRename, 1, EIO, "Cannot replace OUT.VOC: "},
   };

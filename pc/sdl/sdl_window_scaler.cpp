@@ -90,13 +90,35 @@ void FrameScaler::WriteRow(int y, int begin, int end) {
   const int count = rows_.count[y];
   uint32_t* out =
       target_.pixels + static_cast<ptrdiff_t>(layout_.view.y + y) * target_.pitch + layout_.view.x;
+  const uint32_t alpha = target_.alpha;
   const bool plain = target_.red_shift == 16 && target_.green_shift == 8 && target_.blue_shift == 0;
+  if (plain && count == 1) {  // most rows: a copy of one scaled screen row
+    if (alpha == 0) {
+      std::memcpy(out + begin, rows + begin, static_cast<size_t>(end - begin) * sizeof(uint32_t));
+    } else {
+      for (int x = begin; x < end; ++x) out[x] = rows[x] | alpha;
+    }
+    return;
+  }
+  if (plain && count == 2) {  // a row across the edge of two screen rows
+    const uint32_t upper = weights[0];
+    const uint32_t lower = weights[1];
+    const uint32_t* next = rows + width;
+    for (int x = begin; x < end; ++x) {
+      const uint32_t a = rows[x];
+      const uint32_t b = next[x];
+      const uint32_t red_blue = (a & 0x00FF00FF) * upper + (b & 0x00FF00FF) * lower + 0x00800080;
+      const uint32_t green = (a & 0x0000FF00) * upper + (b & 0x0000FF00) * lower + 0x00008000;
+      out[x] = ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00) | alpha;
+    }
+    return;
+  }
   for (int x = begin; x < end; ++x) {
     const uint32_t c = count == 1 ? rows[x] : Mix(rows + x, width, weights, count);
-    out[x] = plain ? (c | target_.alpha)
+    out[x] = plain ? (c | alpha)
                    : (((c >> 16) & 0xFF) << target_.red_shift |
                       ((c >> 8) & 0xFF) << target_.green_shift | (c & 0xFF) << target_.blue_shift |
-                      target_.alpha);
+                      alpha);
   }
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The viewers' CPU use in a real window: starts VOCVIEW and LIVETRACE under a private
-# Xvfb desktop (1920 x 1080), drives them with xdotool, and reads each program's CPU time
-# (all threads, user + system) from /proc while it sits in one state. Prints the share of
-# one core per state and whether it is within its target (3 % while waiting, 20 % for
-# LIVETRACE sweeping a 22050 Hz capture).
+# Xvfb desktop of 1920 x 1080 (the window opens at 2x), then LIVETRACE again on one of
+# 3840 x 2160 (4x), drives them with xdotool, and reads each program's CPU time (all
+# threads, user + system) from /proc while it sits in one state. Prints the share of one
+# core per state and whether it is within its target (3 % while waiting, 20 % for
+# LIVETRACE sweeping a 22050 Hz capture). VOC_SCALE, when set, picks the picture.
 # Usage: bench/viewers_cpu.sh [build dir]   (default: build; SECONDS_PER_STATE=5)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,13 +19,18 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-# A display number no other server holds.
-display=99
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+# desktop WxH: a private X server of that size, on a display number no other holds.
+desktop() {
+  local display=99
+  while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  server=$!
+  export DISPLAY=":$display"
+  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+  echo "desktop $1"
+}
+desktop 1920x1080
 
 # A sound file to view and a minute of 440 Hz tone for the capture device: SDL's disk
 # driver records from this raw file (unsigned 8-bit mono at 22050 Hz) in real time.
@@ -86,18 +92,26 @@ keys "$win" x
 keys "$win" Return  # an empty name ends VOCVIEW
 wait "$pid" || true
 
-echo "LIVETRACE"
-"$bin/livetrace" >/dev/null 2>&1 &
-pid=$!
-pids+=($pid)
-win=$(window_of LIVETRACE)
-focus "$win"
-measure "$pid" "title box" 3
-keys "$win" space
-measure "$pid" "sweeping a 22050 Hz capture" 20
-keys "$win" Escape
-measure "$pid" "PressAnyKeyBox after Esc" 3
-keys "$win" space
-wait "$pid" || true
+# livetrace SWEEP_STATE: LIVETRACE through its title, a sweep and its end.
+livetrace() {
+  echo "LIVETRACE"
+  "$bin/livetrace" >/dev/null 2>&1 &
+  pid=$!
+  pids+=($pid)
+  win=$(window_of LIVETRACE)
+  focus "$win"
+  measure "$pid" "title box" 3
+  keys "$win" space
+  measure "$pid" "$1" 20
+  keys "$win" Escape
+  measure "$pid" "PressAnyKeyBox after Esc" 3
+  keys "$win" space
+  wait "$pid" || true
+}
+livetrace "sweeping a 22050 Hz capture"
+
+kill "$server"
+desktop 3840x2160
+livetrace "sweeping a 22050 Hz capture at 4x"
 
 ((failures == 0)) || { echo "$failures state(s) over target"; exit 1; }

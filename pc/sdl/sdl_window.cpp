@@ -2,15 +2,23 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "pc/sdl/sdl_window_x11.h"
 
 namespace pc::sdl {
 namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
+// How long a new window waits to learn the frame its window manager gave it.
+constexpr uint64_t kFrameWaitMs = 200;
 
 // Starts SDL video on a real display: the X server or Wayland compositor the session
 // names, else the kernel's display (a Linux console). SDL's fallbacks that draw nowhere
@@ -32,89 +40,107 @@ bool StartVideo() {
   return false;
 }
 
-// Whether an OpenGL renderer draws through a software rasteriser (Mesa's llvmpipe,
-// softpipe or swrast, as on a virtual desktop): such a GL costs several times the CPU of
-// SDL's own software renderer for this picture.
-bool GlRendersInSoftware(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-    return false;
-  }
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr) return false;
-  constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
-  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
-  if (name == nullptr) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-    if (std::strstr(name, soft) != nullptr) return true;
-  }
-  return false;
+// The picture mode VOC_SCALE names; sharp when it names none (with a line on stderr
+// when it names something else).
+ScaleMode ModeFromEnvironment() {
+  const char* name = std::getenv("VOC_SCALE");
+  if (name == nullptr || *name == '\0') return ScaleMode::kSharp;
+  if (const auto mode = ScaleModeNamed(name)) return *mode;
+  const std::string line = std::string(program_invocation_short_name) + ": VOC_SCALE=" + name +
+                           " is neither sharp nor integer; the picture is sharp\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return ScaleMode::kSharp;
 }
 
-// The GPU's renderer where there is one; SDL's software renderer, writing straight to
-// the window's own framebuffer, where the GL is software anyway. A driver the user
-// names in SDL_RENDER_DRIVER is taken as given.
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return renderer;
-  if (renderer != nullptr && !GlRendersInSoftware(renderer)) return renderer;
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
-uint32_t Argb(Rgb rgb) {
-  return 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 |
-         rgb.b;
+uint32_t Xrgb(Rgb rgb) {
+  return static_cast<uint32_t>(rgb.r) << 16 | static_cast<uint32_t>(rgb.g) << 8 | rgb.b;
 }
 
 }  // namespace
 
 SdlWindow::SdlWindow(std::string title)
-    : title_(std::move(title)), frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
+    : title_(std::move(title)),
+      mode_(ModeFromEnvironment()),
+      frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
   video_ = StartVideo();
+  if (video_) EndOnX11Errors();
 }
 
 SdlWindow::~SdlWindow() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindow::Open() {
   if (!video_) return false;
-  if (window_ == nullptr) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_Rect desktop{0, 0, kBaseWidth, kBaseHeight};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-    const int scale = OpeningScale(desktop.w, desktop.h);
+  const bool first = window_ == nullptr;
+  if (first) {
+    // On X11 the window's pixels go to the server through shared memory as they are.
+    // Without this SDL would put a GL texture behind them (in software on a virtual
+    // desktop) and make the window anew for it, losing its place.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::strcmp(driver, "x11") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kBaseWidth * scale, kBaseHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kBaseWidth, kBaseHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
   }
-  if (renderer_ == nullptr) {
-    renderer_ = CreateRenderer(window_);
-    if (renderer_ == nullptr) return false;
-  }
-  if (texture_ == nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kWidth, kHeight);
-    if (texture_ == nullptr) return false;
-  }
   SDL_ShowWindow(window_);
+  // The frame is known once the window manager has framed the window: the size that fits
+  // with it follows.
+  if (first) FitDesktop();
   SDL_RaiseWindow(window_);
   // Only the drawn pointer shows over the window; elsewhere the system's is untouched.
   SDL_ShowCursor(SDL_DISABLE);
   shown_ = true;
+  stale_ = true;
   return true;
+}
+
+void SdlWindow::FitDesktop() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect desktop{0, 0, kBaseWidth, kBaseHeight};
+  if (SDL_GetDisplayUsableBounds(display, &desktop) != 0) SDL_GetDisplayBounds(display, &desktop);
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // The window manager frames a window as it maps it, and SDL learns the frame from
+  // its events: a moment at most. A system that tells no frame (no window manager,
+  // Wayland) gives none.
+  const uint64_t since = SDL_GetTicks64();
+  while (true) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+      top = left = bottom = right = 0;
+      break;
+    }
+    if (top != 0 || left != 0 || bottom != 0 || right != 0) break;
+    if (SDL_GetTicks64() - since >= kFrameWaitMs) break;
+    SDL_Delay(2);
+  }
+  const int room_w = desktop.w - left - right;
+  const int room_h = desktop.h - top - bottom;
+  const WindowSize size = OpeningSize(mode_, room_w, room_h);
+  // The client area's corner: the frame lies around it, inside the usable desktop.
+  const int x = desktop.x + left + std::max(0, (room_w - size.w) / 2);
+  const int y = desktop.y + top + std::max(0, (room_h - size.h) / 2);
+  SDL_SetWindowSize(window_, size.w, size.h);
+  SDL_SetWindowPosition(window_, x, y);
 }
 
 void SdlWindow::ToggleFullscreen() {
   if (window_ == nullptr) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  stale_ = true;
+}
+
+void SdlWindow::ToggleScaleMode() {
+  mode_ = mode_ == ScaleMode::kSharp ? ScaleMode::kInteger : ScaleMode::kSharp;
+  stale_ = true;
 }
 
 void SdlWindow::Hide() {
@@ -127,21 +153,55 @@ uint32_t SdlWindow::id() const { return window_ != nullptr ? SDL_GetWindowID(win
 ViewRect SdlWindow::View() const {
   int w = kBaseWidth;
   int h = kBaseHeight;
-  if (window_ == nullptr) return FitView(w, h);
+  if (window_ == nullptr) return LayOut(mode_, w, h).view;
   SDL_GetWindowSize(window_, &w, &h);
   int out_w = w;
   int out_h = h;
-  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  if (out_w <= 0 || out_h <= 0) return FitView(w, h);
-  // The picture is placed in output pixels; events come in window points (HiDPI).
-  const ViewRect out = FitView(out_w, out_h);
+  SDL_GetWindowSizeInPixels(window_, &out_w, &out_h);
+  if (out_w <= 0 || out_h <= 0) return LayOut(mode_, w, h).view;
+  // The picture is placed in pixels; events come in window points (HiDPI).
+  const ViewRect out = LayOut(mode_, out_w, out_h).view;
   return ViewRect{out.x * w / out_w, out.y * h / out_h, out.w * w / out_w, out.h * h / out_h};
 }
 
+bool SdlWindow::PrepareSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  if (!stale_ && surface == surface_ && scaled_w_ == surface->w && scaled_h_ == surface->h) {
+    return true;
+  }
+  surface_ = surface;
+  scaled_w_ = surface->w;
+  scaled_h_ = surface->h;
+  if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+  shadow_ = nullptr;
+  const SDL_PixelFormat& format = *surface->format;
+  const bool direct = format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 &&
+                      format.Bloss == 0 && !SDL_MUSTLOCK(surface);
+  if (!direct) {
+    shadow_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (shadow_ == nullptr) return false;
+  }
+  const SDL_Surface& painted = direct ? *surface : *shadow_;
+  const SDL_PixelFormat& pf = *painted.format;
+  const PixelTarget target{static_cast<uint32_t*>(painted.pixels),
+                           painted.w,
+                           painted.h,
+                           painted.pitch / 4,
+                           pf.Rshift,
+                           pf.Gshift,
+                           pf.Bshift,
+                           pf.Amask};
+  scaler_.Reset(LayOut(mode_, painted.w, painted.h), target);
+  stale_ = false;
+  return true;
+}
+
 void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
-  if (!shown_ || texture_ == nullptr) return;
+  if (!shown_ || window_ == nullptr) return;
   uint32_t colours[GraphicsScreen::kAttributes];
-  for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Argb(screen.AttributeRgb(a));
+  for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Xrgb(screen.AttributeRgb(a));
   const auto pixels = screen.pixels();
   for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[pixels[i] & 15];
   if (screen.input_active()) {
@@ -156,16 +216,20 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   }
   if (mouse != nullptr && mouse->visible())
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), kWidth * sizeof(uint32_t));
-  int out_w = 0;
-  int out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const ViewRect view = FitView(out_w, out_h);
-  const SDL_Rect target{view.x, view.y, view.w, view.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  if (!PrepareSurface()) return;
+  const std::vector<ViewRect> changed = scaler_.Draw(frame_);
+  if (changed.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (const ViewRect& r : changed) {
+    rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    if (shadow_ != nullptr) {
+      SDL_Rect from = rects.back();
+      SDL_Rect to = rects.back();
+      SDL_BlitSurface(shadow_, &from, surface_, &to);
+    }
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace pc::sdl

@@ -6,24 +6,28 @@
 
 #include "pc/graphics_screen.h"
 #include "pc/mouse.h"
+#include "pc/sdl/sdl_window_scale.h"
+#include "pc/sdl/sdl_window_scaler.h"
 #include "pc/sdl/sdl_window_view.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace pc::sdl {
 
-// The SDL2 window that shows the graphics screen: opened at the largest whole multiple
-// of 640 x 480 that fits the desktop, resizable, with fullscreen on F11 or Alt+Enter.
-// The 640 x 350 picture is shown at 4:3 by nearest sampling (sharp pixels) as FitView
-// places it, black around it. The system pointer is hidden over the window; the mouse
-// pointer and the text cursor of a line input are drawn over the picture, never into
-// the screen's pixels.
+// The SDL2 window that shows the graphics screen: resizable, with fullscreen on F11 or
+// Alt+Enter, opened as OpeningSize gives for the usable desktop less the window's frame.
+// The 640 x 350 picture is scaled as the ScaleMode says (sharp unless VOC_SCALE names
+// one; Ctrl+F11 switches) and placed as LayOut says, black around it. The frame is
+// scaled on the CPU straight into the window's own pixels, and only the rows and
+// columns that changed go to the display. The system pointer is hidden over the window;
+// the mouse pointer and the text cursor of a line input are drawn over the picture,
+// never into the screen's pixels.
 //
 // The video subsystem is started by the constructor on a real display (X11, Wayland or
 // the Linux console, never SDL's offscreen fallback); video_available() tells whether
-// the host has one. The window itself is created by Open().
+// the host has one. On X11 an X error ends the program with one line (EndOnX11Errors).
+// The window itself is created by Open().
 class SdlWindow {
  public:
   static constexpr int kBaseWidth = 640;  // the picture at 1x
@@ -42,6 +46,11 @@ class SdlWindow {
   bool shown() const { return shown_; }
   // Between a window and the whole screen.
   void ToggleFullscreen();
+  // Between the sharp and the integer picture.
+  void ToggleScaleMode();
+  ScaleMode scale_mode() const { return mode_; }
+  // The window's pixels were lost or resized: the next frame paints them all.
+  void Invalidate() { stale_ = true; }
   uint32_t id() const;  // SDL's window id; 0 before Open
 
   // Draws `screen` with the palette applied, `mouse`'s pointer when it is visible (null:
@@ -52,13 +61,26 @@ class SdlWindow {
   ViewRect View() const;
 
  private:
+  // Sizes and places a new window in the usable desktop, its frame included.
+  void FitDesktop();
+  // The surface the frame is painted on, made ready (and the scaler reset) after a
+  // resize, a mode switch or a lost picture; false when the window has none.
+  bool PrepareSurface();
+
   std::string title_;
   bool video_ = false;
   bool shown_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> frame_;  // 0xAARRGGBB, 640 x 350
+  ScaleMode mode_ = ScaleMode::kSharp;
+  // The pixels the scaler paints: the window's surface when it has 32-bit pixels with
+  // 8-bit channels, else `shadow_`, copied onto the window's surface.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* shadow_ = nullptr;
+  bool stale_ = true;
+  int scaled_w_ = 0;
+  int scaled_h_ = 0;
+  FrameScaler scaler_;
+  std::vector<uint32_t> frame_;  // 0x00RRGGBB, 640 x 350
 };
 
 }  // namespace pc::sdl

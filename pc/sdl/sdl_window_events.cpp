@@ -57,12 +57,16 @@ void SdlEvents::Handle(const SDL_Event& event) {
         window_.Hide();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_.Invalidate();
         redraw_ = true;
       }
       break;
     case SDL_KEYDOWN:
       if (IsFullscreenToggle(event.key.keysym.sym, event.key.keysym.mod)) {
         if (event.key.repeat == 0) window_.ToggleFullscreen();
+        redraw_ = true;
+      } else if (IsScaleModeToggle(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (event.key.repeat == 0) window_.ToggleScaleMode();
         redraw_ = true;
       } else if (const auto key = KeyFromKeysym(event.key.keysym.sym, event.key.keysym.mod)) {
         keys_.push_back(*key);

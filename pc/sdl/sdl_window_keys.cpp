@@ -40,6 +40,11 @@ bool IsFullscreenToggle(SDL_Keycode sym, uint16_t modifiers) {
   return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0 && !other;
 }
 
+bool IsScaleModeToggle(SDL_Keycode sym, uint16_t modifiers) {
+  const bool other = (modifiers & (KMOD_SHIFT | KMOD_ALT | KMOD_GUI)) != 0;
+  return sym == SDLK_F11 && (modifiers & KMOD_CTRL) != 0 && !other;
+}
+
 std::optional<Key> KeyFromKeysym(SDL_Keycode sym, uint16_t modifiers) {
   switch (sym) {
     case SDLK_RETURN:

@@ -21,6 +21,10 @@ std::optional<Key> KeyFromKeysym(SDL_Keycode sym, uint16_t modifiers);
 // Alt+Enter as in DOS emulators) instead of reaching the program.
 bool IsFullscreenToggle(SDL_Keycode sym, uint16_t modifiers);
 
+// Whether a key press switches the picture between the sharp and the integer scaling
+// (Ctrl+F11) instead of reaching the program.
+bool IsScaleModeToggle(SDL_Keycode sym, uint16_t modifiers);
+
 // The keys of typed UTF-8 text: each code point as its code page 437 character; code
 // points that code page 437 lacks are dropped.
 std::vector<Key> KeysFromText(std::string_view utf8);

@@ -55,22 +55,34 @@ TEST(SdlWindowKeysTest, KeysymsAndModifiersGiveBiosKeys) {
   }
 }
 
-TEST(SdlWindowKeysTest, F11AndAltEnterSwitchFullscreenOtherFormsReachTheProgram) {
+TEST(SdlWindowKeysTest, HostKeysSwitchFullscreenOrScalingOtherFormsReachTheProgram) {
+  enum Host { kProgram, kFullscreen, kScaling };
   struct Case {
     SDL_Keycode sym;
     uint16_t modifiers;
-    bool toggle;
+    Host host;
   };
   const Case cases[] = {
-      {SDLK_F11, KMOD_NONE, true},     {SDLK_F11, KMOD_NUM, true},
-      {SDLK_RETURN, KMOD_LALT, true},  {SDLK_KP_ENTER, KMOD_RALT, true},
-      {SDLK_F11, KMOD_LSHIFT, false},  {SDLK_F11, KMOD_LALT, false},
-      {SDLK_RETURN, KMOD_NONE, false}, {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false},
-      {SDLK_F10, KMOD_NONE, false},
+      {SDLK_F11, KMOD_NONE, kFullscreen},
+      {SDLK_F11, KMOD_NUM, kFullscreen},
+      {SDLK_RETURN, KMOD_LALT, kFullscreen},
+      {SDLK_KP_ENTER, KMOD_RALT, kFullscreen},
+      {SDLK_F11, KMOD_LCTRL, kScaling},
+      {SDLK_F11, KMOD_RCTRL | KMOD_NUM, kScaling},
+      {SDLK_F11, KMOD_LCTRL | KMOD_LSHIFT, kProgram},
+      {SDLK_F11, KMOD_LCTRL | KMOD_LALT, kProgram},
+      {SDLK_F12, KMOD_LCTRL, kProgram},
+      {SDLK_F11, KMOD_LSHIFT, kProgram},
+      {SDLK_F11, KMOD_LALT, kProgram},
+      {SDLK_RETURN, KMOD_NONE, kProgram},
+      {SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, kProgram},
+      {SDLK_F10, KMOD_NONE, kProgram},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsFullscreenToggle(c.sym, c.modifiers), c.toggle)
-        << SDL_GetKeyName(c.sym) << " mod " << c.modifiers;
+    const bool fullscreen = IsFullscreenToggle(c.sym, c.modifiers);
+    const bool scaling = IsScaleModeToggle(c.sym, c.modifiers);
+    EXPECT_EQ(fullscreen, c.host == kFullscreen) << SDL_GetKeyName(c.sym) << " mod " << c.modifiers;
+    EXPECT_EQ(scaling, c.host == kScaling) << SDL_GetKeyName(c.sym) << " mod " << c.modifiers;
   }
 }
 

@@ -47,31 +47,6 @@ ShapePixel At(int shape, int px, int py) {
 
 }  // namespace
 
-// The picture at 1x: 640 x 350 shown at 4:3.
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 480;
-
-int OpeningScale(int width, int height) {
-  return std::max(1, std::min(width / kViewWidth, height / kViewHeight));
-}
-
-ViewRect FitView(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  if (const int scale = std::min(width / kViewWidth, height / kViewHeight); scale >= 1) {
-    const int w = kViewWidth * scale;
-    const int h = kViewHeight * scale;
-    return ViewRect{(width - w) / 2, (height - h) / 2, w, h};
-  }
-  // The widest 4:3 rectangle: width w and height w * 3 / 4, unless the height limits it.
-  int w = width;
-  int h = width * 3 / 4;
-  if (h > height) {
-    h = height;
-    w = height * 4 / 3;
-  }
-  return ViewRect{(width - w) / 2, (height - h) / 2, w, h};
-}
-
 ScreenPoint WindowToScreen(int wx, int wy, const ViewRect& view) {
   if (view.w <= 0 || view.h <= 0) return {};
   const int x = static_cast<int>((static_cast<int64_t>(wx - view.x) * kWidth) / view.w);

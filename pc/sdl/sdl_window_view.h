@@ -5,10 +5,7 @@
 
 namespace pc::sdl {
 
-// Where the 640 x 350 screen appears in a window, centred and shown at 4:3 as on a PC
-// monitor: 640 x 480 times the largest whole factor that fits, so every screen column is
-// the same number of window columns; a window smaller than 640 x 480 gets the largest
-// 4:3 rectangle that fits.
+// Where the 640 x 350 screen appears in a window (LayOut places it), in window pixels.
 struct ViewRect {
   int x = 0;
   int y = 0;
@@ -16,12 +13,6 @@ struct ViewRect {
   int h = 0;
   bool operator==(const ViewRect&) const = default;
 };
-ViewRect FitView(int width, int height);
-
-// The whole factor of 640 x 480 the window opens at: the largest that fits `width` x
-// `height` (the desktop's usable area), at least 1.
-int OpeningScale(int width, int height);
-
 struct ScreenPoint {
   int x = 0;
   int y = 0;

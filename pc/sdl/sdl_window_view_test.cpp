@@ -10,39 +10,6 @@
 namespace pc::sdl {
 namespace {
 
-TEST(SdlWindowViewTest, ThePictureIsAWholeMultipleOf640By480CentredOrTheLargest4By3) {
-  struct Case {
-    int width, height;
-    ViewRect view;
-  };
-  const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
-      {1000, 480, {180, 0, 640, 480}},
-      {640, 800, {0, 160, 640, 480}},
-      {1920, 1080, {320, 60, 1280, 960}},  // fullscreen on a common desktop: 2x, letterboxed
-      {1279, 959, {319, 239, 640, 480}},   // just short of 2x stays at 1x
-      {1920, 1440, {0, 0, 1920, 1440}},
-      {320, 240, {0, 0, 320, 240}},  // below 1x: the largest 4:3 rectangle
-      {400, 100, {133, 0, 133, 100}},
-      {0, 480, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FitView(c.width, c.height), c.view) << c.width << "x" << c.height;
-  }
-}
-
-TEST(SdlWindowViewTest, TheWindowOpensAtTheLargestWholeScaleOfTheDesktop) {
-  struct Case {
-    int width, height, scale;
-  };
-  const Case cases[] = {{1920, 1080, 2}, {1920, 1050, 2}, {2560, 1440, 3}, {3840, 2160, 4},
-                        {1280, 960, 2},  {1279, 960, 1},  {800, 600, 1},   {0, 0, 1}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(OpeningScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
-  }
-}
-
 TEST(SdlWindowViewTest, WindowPointsMapBackToScreenPixels) {
   struct Case {
     int wx, wy;

@@ -1,0 +1,135 @@
+#include "pc/sdl/sdl_window_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pc::sdl {
+namespace {
+
+TEST(SdlWindowScaleTest, ThePictureIsCentredAt4By3OrAtTheWholePairNearestIt) {
+  struct Case {
+    ScaleMode mode;
+    int width, height;
+    PictureLayout layout;
+  };
+  const ScaleMode kSharp = ScaleMode::kSharp;
+  const ScaleMode kInteger = ScaleMode::kInteger;
+  const Case cases[] = {
+      {kSharp, 640, 480, {{0, 0, 640, 480}, 1, 2}},
+      {kSharp, 1280, 960, {{0, 0, 1280, 960}, 2, 3}},  // through 1280 x 1050
+      {kSharp, 1920, 1080, {{240, 0, 1440, 1080}, 3, 4}},
+      {kSharp, 3840, 2160, {{480, 0, 2880, 2160}, 5, 7}},
+      {kSharp, 1000, 480, {{180, 0, 640, 480}, 1, 2}},
+      {kSharp, 320, 240, {{0, 0, 320, 240}, 1, 1}},  // below 1x: averaged down only
+      {kSharp, 0, 480, {}},
+      {kInteger, 1920, 1080, {{320, 15, 1280, 1050}, 2, 3}},
+      {kInteger, 1280, 960, {{0, 130, 1280, 700}, 2, 2}},
+      {kInteger, 640, 480, {{0, 65, 640, 350}, 1, 1}},
+      {kInteger, 2560, 1440, {{320, 20, 1920, 1400}, 3, 4}},
+      {kInteger, 3840, 2160, {{960, 380, 1920, 1400}, 3, 4}},
+      {kInteger, 600, 480, {{0, 15, 600, 450}, 1, 2}},  // no whole pair fits: sharp
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayOut(c.mode, c.width, c.height), c.layout)
+        << (c.mode == kSharp ? "sharp " : "integer ") << c.width << "x" << c.height;
+  }
+}
+
+TEST(SdlWindowScaleTest, TheWindowOpensAtTheLargestSizeThatFitsTheRoomLeft) {
+  struct Case {
+    ScaleMode mode;
+    int width, height;  // the usable desktop less the frame
+    WindowSize size;
+  };
+  const Case cases[] = {
+      {ScaleMode::kSharp, 1918, 1053, {1280, 960}},
+      {ScaleMode::kSharp, 2558, 1413, {1280, 960}},  // 2560 x 1440 with a title bar
+      {ScaleMode::kSharp, 2560, 1440, {1920, 1440}},
+      {ScaleMode::kSharp, 1278, 997, {640, 480}},  // 1280 x 1024: 2x is 2 px too wide
+      {ScaleMode::kSharp, 3838, 2133, {2560, 1920}},
+      {ScaleMode::kSharp, 798, 573, {640, 480}},
+      {ScaleMode::kSharp, 600, 400, {533, 400}},  // not even 1x: the largest 4:3
+      {ScaleMode::kSharp, 0, 0, {640, 480}},
+      {ScaleMode::kInteger, 1918, 1053, {1280, 1050}},
+      {ScaleMode::kInteger, 1278, 997, {640, 350}},
+      {ScaleMode::kInteger, 3838, 2133, {1920, 1400}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpeningSize(c.mode, c.width, c.height), c.size) << c.width << "x" << c.height;
+  }
+}
+
+// Integer mode: every screen row exactly k window rows at 1x, 2x and 3x. Sharp mode: the
+// whole-multiple picture has every row k rows, and after the box filter every screen
+// row weighs the same and a window row takes at most two neighbouring screen rows.
+TEST(SdlWindowScaleTest, EveryScreenRowHasTheSameWeight) {
+  struct Case {
+    ScaleMode mode;
+    int width, height;
+  };
+  const Case cases[] = {
+      {ScaleMode::kInteger, 640, 350},   {ScaleMode::kInteger, 1280, 700},
+      {ScaleMode::kInteger, 1920, 1080}, {ScaleMode::kSharp, 640, 480},
+      {ScaleMode::kSharp, 1280, 960},    {ScaleMode::kSharp, 1440, 1080},
+      {ScaleMode::kSharp, 2880, 2160},   {ScaleMode::kSharp, 1000, 750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const PictureLayout layout = LayOut(c.mode, c.width, c.height);
+    const int k = layout.whole_y;
+    const auto taps = AxisTaps(350, k, layout.view.h);
+    ASSERT_EQ(static_cast<int>(taps.size()), layout.view.h);
+    std::vector<int64_t> weight(350, 0);
+    for (const auto& row : taps) {
+      ASSERT_FALSE(row.empty());
+      ASSERT_LE(row.size(), 2u);
+      int64_t sum = 0;
+      for (const Tap& tap : row) {
+        weight[tap.source] += tap.weight;
+        sum += tap.weight;
+      }
+      EXPECT_EQ(sum, int64_t{k} * 350);  // each window row is a whole box
+      if (row.size() == 2) {
+        EXPECT_EQ(row[1].source, row[0].source + 1);
+      }
+      if (c.mode == ScaleMode::kInteger) {
+        EXPECT_EQ(row.size(), 1u);
+      }
+    }
+    // A screen row is k rows of the whole-multiple picture, each `view.h` units long.
+    for (int r = 0; r < 350; ++r) ASSERT_EQ(weight[r], int64_t{k} * layout.view.h) << "row " << r;
+    if (c.mode == ScaleMode::kInteger) {
+      for (int y = 0; y < layout.view.h; ++y) ASSERT_EQ(taps[y][0].source, y / k) << "row " << y;
+    }
+  }
+}
+
+TEST(SdlWindowScaleTest, ColumnsAreWholeAtWholeMultiplesAndBoxedBetween) {
+  const auto exact = AxisTaps(640, 2, 1280);
+  for (int x = 0; x < 1280; ++x) {
+    ASSERT_EQ(exact[x], (std::vector<Tap>{{x / 2, 1280}})) << x;
+  }
+  // 640 columns through 1920 into 1440: a window column spans 4/9 of a screen column.
+  const auto boxed = AxisTaps(640, 3, 1440);
+  EXPECT_EQ(boxed[0], (std::vector<Tap>{{0, 1920}}));
+  EXPECT_EQ(boxed[1], (std::vector<Tap>{{0, 1920}}));
+  EXPECT_EQ(boxed[2], (std::vector<Tap>{{0, 480}, {1, 1440}}));
+  // Smaller than the screen: a window pixel covers more than one screen pixel.
+  const auto down = AxisTaps(350, 1, 240);
+  int64_t total = 0;
+  for (const Tap& tap : down[0]) total += tap.weight;
+  EXPECT_EQ(total, 350);
+  EXPECT_EQ(down[0].size(), 2u);  // rows 0 (240) and 1 (110)
+  EXPECT_EQ(down[0][1].weight, 110);
+}
+
+TEST(SdlWindowScaleTest, ModesAreNamedAsVocScaleNamesThem) {
+  EXPECT_EQ(ScaleModeNamed("sharp"), ScaleMode::kSharp);
+  EXPECT_EQ(ScaleModeNamed("INTEGER"), ScaleMode::kInteger);
+  EXPECT_EQ(ScaleModeNamed("integral"), std::nullopt);
+  EXPECT_EQ(ScaleModeNamed(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pc::sdl

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pc/sdl/sdl_window_scale.h"
+#include "pc/sdl/sdl_window_view.h"
+
+namespace pc::sdl {
+
+// 32-bit window pixels: where each 8-bit channel sits, and the alpha bits to set.
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // pixels from one row to the next
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  uint32_t alpha = 0;
+};
+
+// Scales 640 x 350 frames of 0x00RRGGBB pixels into window pixels as a PictureLayout
+// places them, black around the picture. Only what changed since the last frame is
+// computed again: the screen rows and columns that differ, and the window pixels whose
+// box covers them.
+class FrameScaler {
+ public:
+  // A new window surface or layout: the next Draw paints the whole target.
+  void Reset(const PictureLayout& layout, const PixelTarget& target);
+  // Paints `frame` (640 x 350) and returns the window rectangles it changed.
+  std::vector<ViewRect> Draw(std::span<const uint32_t> frame);
+
+ private:
+  // One axis of the box filter in fixed point: window pixel i takes `count[i]` screen
+  // pixels from `source[i]` on, with weights out of 256 from `weights[offset[i]]`.
+  struct Axis {
+    std::vector<int> first;
+    std::vector<int> offset;
+    std::vector<int> count;
+    std::vector<uint16_t> weights;
+    // The window pixels each screen pixel reaches: first and last.
+    std::vector<int> reach_begin;
+    std::vector<int> reach_end;
+    void Build(int source, int whole, int output);
+  };
+
+  void ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end);
+  void WriteRow(int y, int begin, int end);
+
+  PictureLayout layout_;
+  PixelTarget target_;
+  Axis columns_;
+  Axis rows_;
+  std::vector<uint32_t> scaled_;  // every screen row scaled across: 350 x view width
+  std::vector<uint32_t> last_;    // the frame painted last
+  std::vector<int> dirty_begin_;  // per screen row: window columns to repaint, or empty
+  std::vector<int> dirty_end_;
+  bool whole_ = true;
+};
+
+}  // namespace pc::sdl

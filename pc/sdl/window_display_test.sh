@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The viewers' window on a private X server (Xvfb, 1920 x 1080, no window manager), read
+# back pixel by pixel: the integer picture has every screen row exactly 3 window rows and
+# every column 2; the sharp picture blurs an edge over one window row at most; a window
+# whose X connection another client kills ends VOCVIEW with one line and exit 1.
+set -euo pipefail
+bin="$SUITE_BUILD/bin"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+display=140
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+
+window_of() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || fail "no $1 window"
+  echo "$id"
+}
+
+# start MODE: VOCVIEW at its name prompt with VOC_SCALE=MODE; sets pid and win.
+start() {
+  VOC_SCALE=$1 "$bin/vocview" >out.txt 2>err.txt &
+  pid=$!
+  pids+=($pid)
+  win=$(window_of VOCVIEW)
+  sleep 1  # the title and the prompt are drawn
+}
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+# column PNG X: one "R,G,B" line per pixel down column X.
+column() {
+  convert "$1" -crop "1x10000+$2+0" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+row() {
+  convert "$1" -crop "10000x1+0+$2" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+# runs: the start and length of each run of equal lines.
+runs() { awk 'NR == 1 || $0 != last {if (NR > 1) print start, NR - start; start = NR; last = $0} END {print start, NR - start + 1}'; }
+
+# Integer: 2 x 3 on this desktop, so every run of colour down a column starts on a
+# multiple of 3 and lasts a multiple of 3, and across a row the same with 2.
+start integer
+[[ $(size_of "$win") == 1280x1050 ]] || fail "integer window is $(size_of "$win"), not 1280x1050"
+import -window "$win" integer.png
+for x in 3 301 700 1201; do
+  bad=$(column integer.png "$x" | runs | awk '($1 - 1) % 3 || $2 % 3' | head -3)
+  [[ -z $bad ]] || fail "integer column $x has rows not 3 high (start length): $bad"
+done
+[[ $(column integer.png 700 | runs | wc -l) -gt 20 ]] || fail "integer picture shows no grid"
+for y in 30 700 900; do
+  bad=$(row integer.png "$y" | runs | awk '($1 - 1) % 2 || $2 % 2' | head -3)
+  [[ -z $bad ]] || fail "integer row $y has columns not 2 wide: $bad"
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# Sharp: 1280 x 960 through 1280 x 1050. A mixed colour (a channel outside the EGA
+# levels 0, 85, 170, 255) is an edge row; two of them never touch.
+start sharp
+[[ $(size_of "$win") == 1280x960 ]] || fail "sharp window is $(size_of "$win"), not 1280x960"
+import -window "$win" sharp.png
+for x in 3 301 700 1201; do
+  mixed=$(column sharp.png "$x" | awk -F, '
+    {m = 0; for (i = 1; i <= 3; ++i) if ($i != 0 && $i != 85 && $i != 170 && $i != 255) m = 1}
+    m && last {print NR; exit}
+    {last = m; count += m}
+    END {print "mixed", count + 0}')
+  [[ $mixed == mixed* ]] || fail "sharp column $x blurs over two rows at row $mixed"
+  [[ ${mixed#mixed } -gt 5 ]] || fail "sharp column $x shows no blended edges"
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# Another client kills the window's connection.
+start sharp
+xdotool windowkill "$win"
+status=0
+wait "$pid" || status=$?
+[[ $status == 1 ]] || fail "vocview ended with $status after its window was killed, not 1"
+[[ $(wc -l <err.txt) == 1 ]] || fail "stderr is not one line: $(cat err.txt)"
+grep -q '^vocview: lost the connection to the X server' err.txt || fail "stderr: $(cat err.txt)"
+echo "ok"

@@ -58,8 +58,7 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
   int mode = 4;
   kit_.KitInit(mode);
   if (AsksForUsage(command_line)) return PrintPlain(std::string(layout_.usage) + "\n\n\n");
-  if (AsksForVersion(command_line))
-    return PrintPlain(std::string(layout_.titles.front().text) + "\n");
+  if (AsksForVersion(command_line)) return PrintPlain(std::string(layout_.titles.front().text) + "\n");
   // Names keep the spelling they were given: a new file takes it, and an existing one
   // is found through it first (the form shows them folded, as DOS did).
   auto [source_word, target_word] = SplitWords(command_line);

@@ -39,7 +39,8 @@ const shell::ShellLayout& Layout() {
 
 // The three command-line words: the sources only when they name files, the target as
 // it stands.
-BlendNames NamesFromCommandLine(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
+BlendNames NamesFromCommandLine(shell::ConverterShell& shell,
+                                const pc::CommandLine& command_line) {
   const std::vector<std::string> words = shell::SplitWords(command_line, 3);
   BlendNames names{words[0], words[1], words[2]};
   if (!names.source_1.empty()) shell.AcceptSource(names.source_1);

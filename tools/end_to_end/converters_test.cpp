@@ -32,18 +32,16 @@ Bytes ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The keys each program takes in pipe mode for one plain conversion.
 const std::map<std::string, std::string>& PlainKeys() {
-  static const std::map<std::string, std::string> keys = {{"vocgain", "\r\rI\r50\r"},
-                                                          {"vocpace", "\r\r8000\r"},
-                                                          {"vocback", ""},
-                                                          {"vocblend", "\r\r\r50\r"}};
+  static const std::map<std::string, std::string> keys = {
+      {"vocgain", "\r\rI\r50\r"}, {"vocpace", "\r\r8000\r"}, {"vocback", ""},
+      {"vocblend", "\r\r\r50\r"}};
   return keys;
 }
 
@@ -56,8 +54,8 @@ struct Finished {
 // `keep_open`), its standard error collected.
 class Started {
  public:
-  Started(const std::string& program, const std::vector<std::string>& args, const std::string& keys,
-          const fs::path& folder, bool keep_open = false) {
+  Started(const std::string& program, const std::vector<std::string>& args,
+          const std::string& keys, const fs::path& folder, bool keep_open = false) {
     int in[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(err), 0);
@@ -165,8 +163,8 @@ class ConvertersTest : public ::testing::Test {
   double SoxSeconds(const std::string& name) const {
     const fs::path out = dir_ / "length.txt";
     // SoX reads the whole file: the header of a VOC file tells no length.
-    if (Shell("sox '" + name + "' -n stat 2>&1 | awk '/^Length/ {print $3}' > '" + out.string() +
-              "'") != 0) {
+    if (Shell("sox '" + name + "' -n stat 2>&1 | awk '/^Length/ {print $3}' > '" +
+              out.string() + "'") != 0) {
       return -1;
     }
     const Bytes text = ReadFile(out);
@@ -347,32 +345,17 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: input ended at the form\n"},
       {"vocgain", {"missing.voc", "x.voc"}, "", 1, "vocgain: missing.voc: no such file\n"},
       // Control characters in a name reach the terminal escaped, as ls -b shows them.
-      {"vocgain",
-       {"two\nlines\x1b[31m.voc", "x.voc"},
-       "",
-       1,
+      {"vocgain", {"two\nlines\x1b[31m.voc", "x.voc"}, "", 1,
        "vocgain: two\\nlines\\033[31m.voc: no such file\n"},
       {"vocgain", {"in.voc"}, "\r\r", 1, "vocgain: no target file given\n"},
-      {"vocgain",
-       {"in.voc", "x.voc"},
-       "\r\rI\r",
-       1,
+      {"vocgain", {"in.voc", "x.voc"}, "\r\rI\r", 1,
        "vocgain: input ended at the percent prompt\n"},
-      {"vocpace",
-       {"in.voc", "x.voc"},
-       "\r\r3999\r",
-       1,
+      {"vocpace", {"in.voc", "x.voc"}, "\r\r3999\r", 1,
        "vocpace: the rate must be 4000 to 23000 Hz\n"},
       {"vocpace", {"in.voc", "x.voc"}, "\r\r", 1, "vocpace: input ended at the rate prompt\n"},
-      {"vocblend",
-       {"in.voc", "gone.voc", "x.voc"},
-       "\r\r\r",
-       1,
+      {"vocblend", {"in.voc", "gone.voc", "x.voc"}, "\r\r\r", 1,
        "vocblend: gone.voc: no such file\n"},
-      {"vocblend",
-       {"in.voc", "in.voc", "x.voc"},
-       "\r\r\r",
-       1,
+      {"vocblend", {"in.voc", "in.voc", "x.voc"}, "\r\r\r", 1,
        "vocblend: input ended at the mix prompt\n"},
   };
   for (const auto& c : cases) {
@@ -442,7 +425,8 @@ TEST_F(ConvertersTest, ASignalDuringARunLeavesTheEarlierTargetAndNoTemporaryFile
     kill(run.pid(), signal);
     const Finished finished = run.Wait();
     EXPECT_EQ(finished.status, 128 + signal);
-    EXPECT_NE(finished.err.find("vocgain: interrupted; OUT.VOC was not written"), std::string::npos)
+    EXPECT_NE(finished.err.find("vocgain: interrupted; OUT.VOC was not written"),
+              std::string::npos)
         << finished.err;
     EXPECT_EQ(ReadFile(dir_ / "OUT.VOC"), Text("earlier"));
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"OUT.VOC", "in.voc"}));
@@ -468,7 +452,8 @@ TEST_F(ConvertersTest, AnEmptyReadOnlyTargetIsNeverLeftByAStrictUmask) {
                   std::string(std::getenv("SUITE_BIN")) + "/vocgain in.voc out.voc"),
             0);
   EXPECT_NEAR(SoxSeconds("out.voc"), 0.3, 0.02);
-  EXPECT_EQ(fs::status(dir_ / "out.voc").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(fs::status(dir_ / "out.voc").permissions() & fs::perms::owner_write,
+            fs::perms::none);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ class VocViewTest : public fileio::TestDirectory {
  protected:
   VocViewTest()
       : probe_(hm_.keyboard, graphics_.screen, graphics_.mouse),
-        machine_{hm_.clock,   hm_.ports,         probe_,          hm_.text,
+        machine_{hm_.clock,   hm_.ports,         probe_,           hm_.text,
                  hm_.console, &graphics_.screen, &graphics_.mouse} {}
 
   int Run() { return VocView(machine_); }

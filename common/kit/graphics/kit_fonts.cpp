@@ -46,15 +46,16 @@ uint8_t Widen(uint8_t bits) {
   return wide;
 }
 
-// Font 1: the 8 x 8 rows stretched to rows 1..12 (each even source row twice), the
-// strokes widened so the 2-pixel strokes become 3 wide.
+// Font 1's other signs (accented letters, symbols): the 8 x 8 rows stretched to rows
+// 1..12 (each even source row twice), the strokes widened so the 2-pixel strokes become
+// 3 wide.
 Glyph Bold(std::span<const uint8_t> small) {
   Glyph glyph{};
   for (int row = 0; row < 12; ++row) glyph[1 + row] = Widen(small[row * 8 / 12]);
   return glyph;
 }
 
-// Font 2: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
+// Font 2's other signs: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
 // same baseline (row 6). A glyph without a descender drops its blank last row. One with
 // a descender (row 7 in use) keeps its body at the x-height and its tail on the
 // baseline, one row shorter: a tail that ends in a foot under its stem ("p", "q") loses

@@ -14,10 +14,10 @@ struct Art {
 
 // Font 1: strokes 3 pixels wide where a letter leaves room (2 in M, N, W, m, w and the
 // diagonals), capitals and ascenders on rows 1..10, the x-height from row 4, descenders
-// on rows 11 and 12; column 7 stays blank as the gap between letters. The letters differ
-// where the old shapes ran together: V narrows to a point where U stays round, F has no
-// foot, M's middle dips, W is symmetric, I has full-width bars so a word keeps together,
-// l has a tail and 1 a flag, 0 a slash.
+// on rows 11 and 12; column 7 stays blank as the gap between letters. Look-alikes are
+// kept apart: V narrows to a point where U stays round, F has no foot, M's middle dips,
+// W is symmetric, I has full-width bars so a word keeps together, l has a tail, 1 a flag
+// and 0 a dot.
 constexpr Art kBold[] = {
     {"ABCDEFGH",
      R"(
@@ -235,6 +235,38 @@ constexpr Art kRegular[] = {
 )"},
 };
 
+// Every row of a block as long as its glyphs side by side, `rows` rows in each block, and
+// only '#', '.' and the blanks between glyphs.
+template <size_t N>
+constexpr bool WellFormed(const Art (&blocks)[N], size_t rows) {
+  for (const Art& art : blocks) {
+    std::string_view rest = art.rows;
+    if (rest.empty() || rest.front() != '\n') return false;
+    rest.remove_prefix(1);
+    size_t count = 0;
+    size_t width = 0;
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      if (end == std::string_view::npos) return false;
+      const std::string_view line = rest.substr(0, end);
+      if (count == 0) width = line.size();
+      if (line.size() != width || (width + 1) % art.codes.size() != 0) return false;
+      const size_t glyph = (width + 1) / art.codes.size();
+      for (size_t i = 0; i < line.size(); ++i) {
+        const bool gap = i % glyph == glyph - 1;
+        if (gap ? line[i] != ' ' : line[i] != '#' && line[i] != '.') return false;
+      }
+      ++count;
+      rest.remove_prefix(end + 1);
+    }
+    if (count != rows) return false;
+  }
+  return true;
+}
+static_assert(WellFormed(kBold, 12));
+static_assert(WellFormed(kSmall, 7));
+static_assert(WellFormed(kRegular, 12));
+
 struct FontArt {
   const Art* begin;
   const Art* end;
@@ -251,7 +283,7 @@ constexpr FontArt kFonts[] = {
 Glyph Parse(const Art& art, size_t index, int first_row) {
   Glyph glyph{};
   std::string_view rows = art.rows.substr(1);  // past the newline after R"(
-  for (int row = first_row; !rows.empty(); ++row) {
+  for (int row = first_row; row < kRows && !rows.empty(); ++row) {
     const size_t end = rows.find('\n');
     const std::string_view line = rows.substr(0, end);
     const size_t width = (line.size() + 1) / art.codes.size() - 1;

@@ -22,7 +22,7 @@ trap cleanup EXIT
 display=99
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
+pids+=("$!")
 export DISPLAY=":$display"
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 
@@ -39,24 +39,24 @@ window_of() {
   done
   return 1
 }
-# start PROGRAM ARGS...: the program in the background, its window shown.
+# start TITLE PROGRAM ARGS...: the program in the background, its window (TITLE) shown.
 start() {
-  "$build/bin/$1" "${@:2}" >/dev/null 2>&1 &
+  "$build/bin/$2" "${@:3}" >/dev/null 2>&1 &
   pid=$!
-  pids+=($pid)
-  window_of "$(tr a-z A-Z <<<"$1")" || window_of viewer_demo
+  pids+=("$pid")
+  window_of "$1"
   sleep 1
 }
 
 for name in vocview livetrace; do
-  start viewer_demo "$name"
+  start viewer_demo viewer_demo "$name"
   shot "${name}_start.png"
   xdotool key space
   wait "$pid" || true
 done
 
 cd "$top"
-start vocview
+start VOCVIEW vocview
 xdotool type SAMPLES/SPEECH.VOC
 xdotool key Return
 sleep 0.3
@@ -70,10 +70,10 @@ kill "$pid"
 
 # LIVETRACE: of the pictures over a few sweeps, the one with the longest trace (the
 # most red), since a sweep starts afresh at the left edge.
-start livetrace
+start LIVETRACE livetrace
 xdotool key space
 best=0
-for i in $(seq 30); do
+for _ in $(seq 30); do
   sleep 0.5
   xwd -root -silent | convert xwd:- "$work/trace.png"
   red=$(convert "$work/trace.png" -fill black +opaque "#AA0000" -fill white -opaque "#AA0000" \

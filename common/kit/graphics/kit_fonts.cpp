@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
+#include "common/kit/graphics/kit_fonts_shapes.h"
 #include "pc/fonts/vga_fonts.h"
 
 namespace kit {
 namespace {
 
-constexpr int kRows = 14;
-using Glyph = std::array<uint8_t, kRows>;
+using font_shapes::Glyph;
+using font_shapes::kRows;
+using Shape8 = std::array<uint8_t, 8>;
+
+bool Blank(std::span<const uint8_t> rows) {
+  return std::all_of(rows.begin(), rows.end(), [](uint8_t row) { return row == 0; });
+}
 
 void Put(std::vector<uint8_t>& font, int code, const Glyph& glyph) {
   std::copy(glyph.begin(), glyph.end(), font.begin() + code * kRows);
@@ -39,15 +46,16 @@ uint8_t Widen(uint8_t bits) {
   return wide;
 }
 
-// Font 1: the 8 x 8 rows stretched to rows 1..12 (each even source row twice), the
-// strokes widened so the 2-pixel strokes become 3 wide.
+// Font 1's other signs (accented letters, symbols): the 8 x 8 rows stretched to rows
+// 1..12 (each even source row twice), the strokes widened so the 2-pixel strokes become
+// 3 wide.
 Glyph Bold(std::span<const uint8_t> small) {
   Glyph glyph{};
   for (int row = 0; row < 12; ++row) glyph[1 + row] = Widen(small[row * 8 / 12]);
   return glyph;
 }
 
-// Font 2: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
+// Font 2's other signs: the 8 x 8 rows in the 7 rows at the top of the cell, every letter on the
 // same baseline (row 6). A glyph without a descender drops its blank last row. One with
 // a descender (row 7 in use) keeps its body at the x-height and its tail on the
 // baseline, one row shorter: a tail that ends in a foot under its stem ("p", "q") loses
@@ -72,6 +80,44 @@ Glyph Small(std::span<const uint8_t> small) {
     glyph[6] = static_cast<uint8_t>(small[6] | small[7]);
   }
   return glyph;
+}
+
+// The 8-row shapes fonts 1 and 2 start from: the standard 8 x 8 shapes, except where
+// those are blank or give one code another's picture while the 8 x 14 shapes tell the two
+// apart (a few signs lack an 8 x 8 glyph of their own); those take the 8 x 14 shape,
+// its rows 1..12 sampled to 8.
+std::vector<Shape8> BaseShapes() {
+  std::vector<Shape8> shapes(256);
+  for (int code = 0; code < 256; ++code) {
+    const auto small = pc::fonts::Glyph8x8(static_cast<uint8_t>(code));
+    std::copy(small.begin(), small.end(), shapes[code].begin());
+  }
+  const auto own_picture = [&](int code) {
+    const auto tall = pc::fonts::Glyph8x14(static_cast<uint8_t>(code));
+    if (Blank(pc::fonts::Glyph8x8(static_cast<uint8_t>(code)))) return Blank(tall);
+    for (int other = 0; other < 256; ++other) {
+      if (other == code || shapes[other] != shapes[code]) continue;
+      const auto other_tall = pc::fonts::Glyph8x14(static_cast<uint8_t>(other));
+      if (!std::equal(tall.begin(), tall.end(), other_tall.begin())) return false;
+    }
+    return true;
+  };
+  std::vector<int> borrowed;
+  for (int code = 1; code < 256; ++code) {
+    if (!own_picture(code)) borrowed.push_back(code);
+  }
+  for (const int code : borrowed) {
+    const auto tall = pc::fonts::Glyph8x14(static_cast<uint8_t>(code));
+    for (int row = 0; row < 8; ++row) shapes[code][row] = tall[1 + row * 12 / 8];
+  }
+  return shapes;
+}
+
+// A glyph the font draws for itself (hand-drawn, box drawing, triangles), or none.
+std::optional<Glyph> OwnGlyph(int font, uint8_t code, int height, int centre_row) {
+  if (auto glyph = font_shapes::DrawnGlyph(font, code)) return glyph;
+  if (auto glyph = font_shapes::BoxGlyph(code, height, centre_row)) return glyph;
+  return font_shapes::TriangleGlyph(code, centre_row);
 }
 
 // Font 3's frame pieces. The frame is a band 4 pixels thick on the inner side of the
@@ -134,23 +180,35 @@ std::vector<uint8_t> KitFont(int number) {
   std::vector<uint8_t> font(256 * kRows, 0);
   switch (number) {
     case 1:
+    case 2: {
+      const auto base = BaseShapes();
       for (int code = 0; code < 256; ++code) {
-        Put(font, code, Bold(pc::fonts::Glyph8x8(static_cast<uint8_t>(code))));
-      }
-      return font;
-    case 2:
-      for (int code = 0; code < 256; ++code) {
-        Put(font, code, Small(pc::fonts::Glyph8x8(static_cast<uint8_t>(code))));
-      }
-      return font;
-    case 3: {
-      const auto regular = pc::fonts::Vga8x14();
-      std::copy(regular.begin(), regular.end(), font.begin());
-      for (int code = frame_pieces::kTopLeft; code <= frame_pieces::kTitleLeft; ++code) {
-        Put(font, code, Piece(static_cast<uint8_t>(code)));
+        const auto byte = static_cast<uint8_t>(code);
+        auto own = number == 1 ? OwnGlyph(1, byte, kRows, 7) : OwnGlyph(2, byte, 7, 3);
+        if (own && number == 1) own->front() = own->back() = 0;  // rows 1..12 only
+        Put(font, code, own ? *own : number == 1 ? Bold(base[code]) : Small(base[code]));
       }
       return font;
     }
+    case 3:
+      for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<uint8_t>(code);
+        const auto tall = pc::fonts::Glyph8x14(byte);
+        const auto small = pc::fonts::Glyph8x8(byte);
+        Glyph glyph{};
+        if (code >= frame_pieces::kTopLeft && code <= frame_pieces::kTitleLeft) {
+          glyph = Piece(byte);
+        } else if (const auto own = OwnGlyph(3, byte, kRows, 7)) {
+          glyph = *own;
+        } else if (Blank(tall) && !Blank(small)) {
+          // A sign the 8 x 14 shapes lack: its 8 x 8 shape over rows 1..12.
+          for (int row = 0; row < 12; ++row) glyph[1 + row] = small[row * 8 / 12];
+        } else {
+          std::copy(tall.begin(), tall.end(), glyph.begin());
+        }
+        Put(font, code, glyph);
+      }
+      return font;
     default:
       return {};
   }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/fonts/vga_fonts.h"
@@ -30,6 +33,127 @@ std::vector<int> Runs(uint8_t row) {
   }
   if (run > 0) runs.push_back(run);
   return runs;
+}
+
+int Distance(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  int pixels = 0;
+  for (size_t row = 0; row < a.size(); ++row) pixels += std::popcount(unsigned{a[row]} ^ b[row]);
+  return pixels;
+}
+
+// Codes that show the same sign by definition: the blanks (NUL, space, no-break space).
+bool SameSign(int a, int b) {
+  const auto blank = [](int code) { return code == 0 || code == ' ' || code == 255; };
+  return blank(a) && blank(b);
+}
+
+TEST(KitFontsTest, NoTwoGlyphsOfAFontLookAlike) {
+  struct Case {
+    int font;
+    int named_pairs;  // pixels the named look-alike pairs must differ in at least
+  };
+  const Case cases[] = {
+      // Ten: as much as E's foot and longer middle bar add to F, a stroke of the bold face.
+      {1, 10},
+      // Five: the foot of five pixels that alone tells E from F in the small face.
+      {2, 5},
+      // Six: a stroke of the regular face (the standard 8 x 14 E and F differ by seven).
+      {3, 6},
+  };
+  // Every other pair differs in at least two pixels: a mark of two pixels shows at 1x (the
+  // standard 8 x 14 shapes tell ':' from ';' by two), and at 2x it is four times as large.
+  constexpr int kAnyPair = 2;
+  const std::pair<char, char> named[] = {{'V', 'U'}, {'v', 'u'}, {'F', 'E'}, {'F', 'B'}, {'E', 'B'},
+                                         {'M', 'H'}, {'O', '0'}, {'I', 'l'}, {'I', '1'}, {'l', '1'},
+                                         {'W', 'V'}, {'W', 'N'}, {'W', 'H'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const auto font = KitFont(c.font);
+    for (const auto& [a, b] : named) {
+      EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), c.named_pairs) << a << b;
+    }
+    for (int a = 0; a < 256; ++a) {
+      for (int b = a + 1; b < 256; ++b) {
+        // Font 3's right frame edge is drawn as the left half block, by design.
+        if (SameSign(a, b) || (c.font == 3 && a == 221 && b == frame_pieces::kRightEdge)) continue;
+        EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), kAnyPair) << a << " " << b;
+      }
+    }
+  }
+}
+
+TEST(KitFontsTest, EverySignHasAGlyph) {
+  for (int number = 1; number <= 3; ++number) {
+    const auto font = KitFont(number);
+    for (int code = 1; code < 255; ++code) {
+      if (code == ' ') continue;
+      const auto glyph = GlyphOf(font, code);
+      EXPECT_TRUE(std::any_of(glyph.begin(), glyph.end(), [](uint8_t r) { return r != 0; }))
+          << "font " << number << " code " << code;
+    }
+  }
+}
+
+TEST(KitFontsTest, BoldCapitalsAndDigitsSpanTheirCellSoWordsKeepTogether) {
+  // Leftmost lit column at most 1 and rightmost at least 5: two neighbours are never more
+  // than three blank columns apart, as a narrow "I" once was inside "VOCVIEW".
+  const auto font = KitFont(1);
+  for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+    uint8_t ink = 0;
+    for (const uint8_t row : GlyphOf(font, c)) ink |= row;
+    EXPECT_LE(std::countl_zero(ink), 1) << c;
+    EXPECT_GE(7 - std::countr_zero(ink), 5) << c;
+  }
+}
+
+// The arms of a box-drawing glyph read off its edges: 0 none, 1 a single line at the
+// centre, 2 a double line one pixel either side of it, -1 anything else.
+int EdgeLine(const std::vector<int>& lit, int centre) {
+  if (lit.empty()) return 0;
+  if (lit == std::vector<int>{centre}) return 1;
+  if (lit == std::vector<int>{centre - 1, centre + 1}) return 2;
+  return -1;
+}
+
+TEST(KitFontsTest, BoxDrawingPiecesJoinTheirNeighbours) {
+  struct Case {
+    int font, top, bottom, centre_row;  // the cell's drawn rows and the horizontal line
+  };
+  const Case cases[] = {{1, 1, 12, 7}, {2, 0, 6, 3}, {3, 0, 13, 7}};
+  constexpr int kCentreColumn = 3;
+  // Up, down, left, right for a few pieces; every piece's edges must be lines, and the 40
+  // pieces 179..218 must be the 40 different ways of meeting.
+  const std::pair<int, std::array<int, 4>> known[] = {
+      {179, {1, 1, 0, 0}}, {186, {2, 2, 0, 0}}, {196, {0, 0, 1, 1}}, {205, {0, 0, 2, 2}},
+      {197, {1, 1, 1, 1}}, {206, {2, 2, 2, 2}}, {181, {1, 1, 2, 0}}, {214, {0, 2, 0, 1}},
+      {184, {0, 1, 2, 0}}, {207, {1, 0, 2, 2}}, {215, {2, 2, 1, 1}}, {201, {0, 2, 0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const auto font = KitFont(c.font);
+    std::set<std::array<int, 4>> ways;
+    for (int code = 179; code <= 218; ++code) {
+      const auto glyph = GlyphOf(font, code);
+      std::vector<int> up, down, left, right;
+      for (int column = 0; column < 8; ++column) {
+        if (glyph[c.top] & (0x80 >> column)) up.push_back(column);
+        if (glyph[c.bottom] & (0x80 >> column)) down.push_back(column);
+      }
+      for (int row = c.top; row <= c.bottom; ++row) {
+        if (glyph[row] & 0x80) left.push_back(row);
+        if (glyph[row] & 0x01) right.push_back(row);
+      }
+      const std::array<int, 4> arms = {EdgeLine(up, kCentreColumn), EdgeLine(down, kCentreColumn),
+                                       EdgeLine(left, c.centre_row), EdgeLine(right, c.centre_row)};
+      EXPECT_EQ(std::count(arms.begin(), arms.end(), -1), 0) << code;
+      ways.insert(arms);
+      for (const auto& [known_code, known_arms] : known) {
+        if (known_code == code) {
+          EXPECT_EQ(arms, known_arms) << code;
+        }
+      }
+    }
+    EXPECT_EQ(ways.size(), 40u);
+  }
 }
 
 TEST(KitFontsTest, EveryFontIsRegistrableAndOthersAreEmpty) {
@@ -132,9 +256,11 @@ TEST(KitFontsTest, SmallLettersWithDescendersSitOnTheBaselineAsLowerCase) {
 TEST(KitFontsTest, RegularFontHoldsFramePiecesAt234To243) {
   using namespace frame_pieces;
   const auto font = KitFont(3);
+  // The regular face is the screen's own 8 x 14 face; of the signs of text it draws only
+  // "I", "l" and the hyphen itself.
   const auto regular = pc::fonts::Vga8x14();
-  for (int code = 0; code < 256; ++code) {
-    if (code >= kTopLeft && code <= kTitleLeft) continue;
+  for (int code = 33; code < 127; ++code) {
+    if (code == 'I' || code == 'l' || code == '-') continue;
     EXPECT_TRUE(std::equal(regular.begin() + code * 14, regular.begin() + code * 14 + 14,
                            GlyphOf(font, code).begin()))
         << code;

@@ -1,5 +1,6 @@
 #include "viewers/wave/page_loop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/voc/voc.h"
@@ -56,6 +57,29 @@ PageEnd CutToRemaining(WaveState& state, size_t n) {
   return state.resolution > remaining ? PageEnd::kFinalStep : PageEnd::kGoOn;
 }
 
+// Every page is seen: before a NonStop page gives way to the next, one frame shows it
+// whole, at a frame time after the last frame. Pages so follow at most one a frame time
+// (60 a second) on the program's clock; nothing waits for the display itself, so a
+// hidden or minimised window does not hold the drawing up.
+void ShowWholePage(viewer::ViewerScreen& screen) { screen.graphics()->PresentWhenDue(); }
+
+// Reads the next page into the PageBuffer and gives the count of bytes it holds. A file
+// cut short while it is drawn ends where it now ends: the page holds what the read gave,
+// and the file counts as long as that, so "Bytes Graphed" never passes what was read.
+size_t ReadPage(WaveState& state) {
+  fileio::FileRead(state.file, state.page_buffer);
+  if (fileio::FileError() == 0) return state.page_buffer.size();
+  // Only a short read says how much it gave, through the file's length now.
+  const int32_t length =
+      fileio::FileError() == fileio::kShortRead ? fileio::FileLength(state.file) : -1;
+  const int64_t got = std::clamp<int64_t>(int64_t{length} - state.read_count, 0,
+                                          static_cast<int64_t>(state.page_buffer.size()));
+  state.page_buffer.resize(static_cast<size_t>(got));
+  state.file_length =
+      static_cast<int32_t>(std::min<int64_t>(std::max(length, 0), state.read_count + got));
+  return static_cast<size_t>(got);
+}
+
 // Step 5: the slider brought up to date, the key of the page end, the Pause wait.
 PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
   // Files shorter than the slider's 76 positions keep it at position 1.
@@ -75,6 +99,7 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
   if (state.key == kEscKey) return PageEnd::kFinish;
   // The key that ended the wait is handled here, whether or not it already was.
   if (state.key) HandleKey(screen, state, *state.key);
+  if (state.mode == Mode::kNonStop) ShowWholePage(screen);
   viewer::DrawGraphArea(screen);
   return state.read_count >= state.file_length ? PageEnd::kFinish : PageEnd::kGoOn;
 }
@@ -83,8 +108,7 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
 
 void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
   for (;;) {
-    fileio::FileRead(state.file, state.page_buffer);
-    const size_t n = state.page_buffer.size();
+    const size_t n = ReadPage(state);
     state.read_count = CountPlus(state.read_count, static_cast<int64_t>(n));
     state.x = 0;
     if (!DrawColumns(screen, state, n)) return;

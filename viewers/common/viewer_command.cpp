@@ -36,6 +36,7 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
   // getopt_long permutes the array it is given: it gets a copy, and starts afresh.
   std::vector<std::string> words(argv, argv + argc);
   std::vector<char*> args;
+  args.reserve(words.size() + 1);
   for (std::string& word : words) args.push_back(word.data());
   args.push_back(nullptr);
   const option file_options[] = {{"help", no_argument, nullptr, 'h'},

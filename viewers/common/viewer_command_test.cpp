@@ -16,6 +16,7 @@ constexpr CommandSyntax kPlainViewer{
 ViewerCommand Parse(const CommandSyntax& syntax, std::vector<std::string> words) {
   words.insert(words.begin(), std::string(syntax.program));
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const std::string& word : words) argv.push_back(word.c_str());
   const std::vector<const char*> before = argv;
   ViewerCommand command = ParseViewerCommand(syntax, static_cast<int>(argv.size()), argv.data());
@@ -30,7 +31,7 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
     int status;  // -1: the program runs
     std::string out;
     std::string err;
-    std::string file = "";
+    std::string file{};
     int resolution = 0;  // 0: none given
   };
   const std::string try_view = "Try 'view --help'.\n";

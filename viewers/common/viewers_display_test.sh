@@ -33,23 +33,32 @@ export DISPLAY=":$(head -1 display.txt)"
 export SDL_AUDIODRIVER=dummy
 xdotool mousemove 0 0  # the pointer stays off the windows and their grid
 
-# window_of TITLE: the id of the shown window of that title, waited for.
+# window_of TITLE PID ERRORS: the id of the shown window of that title, waited for while
+# the program PID runs (its standard error in ERRORS).
 window_of() {
   local id="" i
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
     [[ -n $id ]] && break
+    kill -0 "$2" 2>/dev/null || fail "$1 ended before its window showed: $(cat "$3")"
     sleep 0.1
   done
-  [[ -n $id ]] || fail "no $1 window appeared"
+  [[ -n $id ]] || fail "no $1 window appeared within a minute: $(cat "$3")"
   echo "$id"
 }
 
 # picture WINDOW FILE: the 640 x 350 picture as the window shows it, without the black
-# around it.
+# around it; waited for while the window is still black (its first frame).
 picture() {
-  import -window "$1" "$work/window.png"
-  convert "$work/window.png" -bordercolor black -border 1 -trim +repage "$2"
+  local i w h
+  for ((i = 0; i < 100; i++)); do
+    import -window "$1" "$work/window.png"
+    convert "$work/window.png" -bordercolor black -border 1 -trim +repage "$2" 2>/dev/null
+    read -r w h < <(identify -format '%w %h\n' "$2")
+    ((w >= 320 && h >= 175)) && return 0
+    sleep 0.1
+  done
+  fail "the window stayed black"
 }
 
 # read_text PICTURE COLOUR FIRST_ROW ROWS: the text of cell rows FIRST_ROW.. in glyphs of
@@ -92,24 +101,37 @@ grid_rows() {
       END { if (last != "") printf "%s:%d-%d", last, start, end }'
 }
 
-# The grid of an empty GraphArea: grey lines at rows 32, 64, 96, 160, 192, 224 and the
-# white ZeroLine at 128, each where the picture's height puts it (one pixel of slack
-# either side of the source row's span), and nothing else.
-check_grid() {
+# grid_problem PICTURE: nothing when the picture shows the grid of an empty GraphArea
+# (grey lines at rows 32, 64, 96, 160, 192, 224 and the white ZeroLine at 128, each where
+# the picture's height puts it, one pixel of slack either side of the source row's span,
+# and no other line), else what differs.
+grid_problem() {
   local h runs want got line colour span first last row i=0
   read -r _ h < <(identify -format '%w %h\n' "$1")
   runs=$(grid_rows "$1" 600)
   want=(g:32 g:64 g:96 w:128 g:160 g:192 g:224)
   read -ra got <<<"$runs"
-  ((${#got[@]} == ${#want[@]})) || fail "$2: the grid's rows are '$runs'"
+  ((${#got[@]} == ${#want[@]})) || { echo "the grid's rows are '$runs'"; return; }
   for line in "${want[@]}"; do
     colour=${line%%:*} row=${line#*:} span=${got[i]}
     first=${span#*:} first=${first%-*} last=${span##*-}
-    [[ ${span%%:*} == "$colour" ]] || fail "$2: row $row is ${span%%:*}, not $colour ($runs)"
+    [[ ${span%%:*} == "$colour" ]] || { echo "row $row is ${span%%:*}, not $colour ($runs)"; return; }
     ((first >= row * h / 350 - 1 && last <= (row + 1) * h / 350 + 1)) ||
-      fail "$2: row $row lies at $first-$last of $h ($runs)"
+      { echo "row $row lies at $first-$last of $h ($runs)"; return; }
     i=$((i + 1))
   done
+}
+
+# wait_for_grid WINDOW WHAT: until the window shows the empty grid.
+wait_for_grid() {
+  local i problem=""
+  for ((i = 0; i < 60; i++)); do
+    picture "$1" "$work/grid.png"
+    problem=$(grid_problem "$work/grid.png")
+    [[ -z $problem ]] && return 0
+    sleep 0.2
+  done
+  fail "$2: $problem"
 }
 
 # VOCVIEW: FFmpeg's VOC file, typed at the prompts.
@@ -118,9 +140,8 @@ size=$(stat -c %s y.voc)
 "$bin/vocview" 2>vocview.err &
 vocview=$!
 pids+=("$vocview")
-window=$(window_of VOCVIEW)
-picture "$window" title.png
-check_grid title.png "VOCVIEW's title screen"
+window=$(window_of VOCVIEW "$vocview" vocview.err)
+wait_for_grid "$window" "VOCVIEW's title screen"
 xdotool type --window "$window" --delay 10 y.voc
 xdotool key --window "$window" Return
 xdotool type --window "$window" --delay 10 50
@@ -144,10 +165,10 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=sine.raw SDL_DISKAUDIOFILE=/dev/null \
   "$bin/livetrace" 2>livetrace.err &
 livetrace=$!
 pids+=("$livetrace")
-window=$(window_of LIVETRACE)
+window=$(window_of LIVETRACE "$livetrace" livetrace.err)
 # The title waits in the box; its grid is still empty.
 wait_for_text "$window" white 21 1 "Press Any Key to Continue"
-check_grid "$work/now.png" "LIVETRACE's title screen"
+wait_for_grid "$window" "LIVETRACE's title screen"
 xdotool key --window "$window" x
 # The trace: red bars in the graph, up to the sine's peaks.
 for ((i = 0; i < 60; i++)); do

@@ -75,8 +75,10 @@ size_t ReadPage(WaveState& state) {
   const int64_t got = std::clamp<int64_t>(int64_t{length} - state.read_count, 0,
                                           static_cast<int64_t>(state.page_buffer.size()));
   state.page_buffer.resize(static_cast<size_t>(got));
+  // A read that failed otherwise ends the file where the reads got to.
   state.file_length =
-      static_cast<int32_t>(std::min<int64_t>(std::max(length, 0), state.read_count + got));
+      length >= 0 ? static_cast<int32_t>(std::min<int64_t>(length, int64_t{state.read_count} + got))
+                  : state.read_count;
   return static_cast<size_t>(got);
 }
 

@@ -9,8 +9,12 @@ if command -v desktop-file-validate >/dev/null; then
   out=$(desktop-file-validate vocview.desktop livetrace.desktop 2>&1) || fail "$out"
   [[ -z $out ]] || fail "desktop-file-validate: $out"
 fi
+# A file manager opens a VOC file with VOCVIEW, passing its name; LIVETRACE takes no file.
+grep -qx 'Exec=vocview %f' vocview.desktop || fail "vocview.desktop does not pass the file"
+grep -qx 'MimeType=audio/x-voc;' vocview.desktop || fail "vocview.desktop does not claim VOC files"
+grep -qx 'Exec=livetrace' livetrace.desktop || fail "livetrace.desktop does not start livetrace"
+! grep -q '^MimeType=' livetrace.desktop || fail "livetrace.desktop claims a file type"
 for viewer in vocview livetrace; do
-  grep -qx "Exec=$viewer" "$viewer.desktop" || fail "$viewer.desktop does not start $viewer"
   grep -qx "Icon=$viewer" "$viewer.desktop" || fail "$viewer.desktop names another icon"
   grep -q '<svg' "icons/$viewer.svg" || fail "icons/$viewer.svg is no SVG image"
 done

@@ -33,6 +33,15 @@ done
 for program in "${programs[@]}"; do
   [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
 done
+# The install brought the applications folder's cache up to date: VOC files open in VOCVIEW.
+grep -qx 'audio/x-voc=vocview.desktop;' "$prefix/share/applications/mimeinfo.cache" ||
+  fail "the installed mimeinfo.cache does not give VOC files to vocview"
+if command -v xdg-mime >/dev/null; then
+  ln -s "$prefix" "$work/prefix"  # xdg-mime splits its folders at blanks
+  default=$(XDG_DATA_DIRS="$work/prefix/share" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+    XDG_CONFIG_DIRS="$work/config" xdg-mime query default audio/x-voc)
+  [[ $default == vocview.desktop ]] || fail "xdg-mime gives VOC files to '$default'"
+fi
 grep -q '^\.TH VOCGAIN 1' <<<"$(gzip -dc "$prefix/share/man/man1/vocgain.1.gz")" ||
   fail "the installed vocgain page is not VOCGAIN(1)"
 for converter in "${converters[@]}"; do

@@ -29,6 +29,11 @@ done
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/files" || fail "the package lacks $file"
 done
+# The applications folder's cache is the system's (dpkg's desktop-file-utils trigger
+# makes it), never the package's.
+if grep -q 'mimeinfo\.cache$' "$work/files"; then
+  fail "the package holds a mimeinfo.cache"
+fi
 # Nothing of the build, the tests or the demos goes into the package.
 if grep -E '_test$|_demo$|_bench$|/include/|\.a$' "$work/files"; then
   fail "the package holds files of the build"

@@ -95,6 +95,16 @@ void GraphicsScreen::PresentIfDue() {
   Present();
 }
 
+void GraphicsScreen::PresentWhenDue() {
+  if (!active_ || (shown_any_ && !FrameChanged())) return;
+  if (shown_any_) {
+    const int64_t due = last_frame_nanos_ + kFrameNanos;
+    // The sleep may end early for input; the frame still waits for its time.
+    for (int64_t now = clock_.Nanos(); now < due; now = clock_.Nanos()) Sleep(due - now);
+  }
+  Present();
+}
+
 void GraphicsScreen::WaitForInput(int64_t timeout_nanos) {
   if (active_ && (!shown_any_ || FrameChanged())) {
     const int64_t due = last_frame_nanos_ + kFrameNanos;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/clock.h"
@@ -79,6 +80,9 @@ class GraphicsScreen {
   static constexpr int kNoDisplay = 0;
   int display_type() const { return display_type_; }
   void set_display_type(int display_type) { display_type_ = display_type; }
+  // Why the host has no display, in its own words (empty when it did not say).
+  const std::string& no_display_cause() const { return no_display_cause_; }
+  void set_no_display_cause(std::string cause) { no_display_cause_ = std::move(cause); }
 
   // --- Colours ---------------------------------------------------------------------------
 
@@ -167,6 +171,9 @@ class GraphicsScreen {
   // Shows the frame if it changed and a frame time has passed since the last one: called
   // at every poll of the keyboard or the mouse, so a frame never shows half a step.
   void PresentIfDue();
+  // Shows the frame if it changed, first waiting (on the clock, not for the display) until
+  // a frame time has passed since the last one shown.
+  void PresentWhenDue();
   // The display lost the picture (exposed, resized): the next frame is shown even if
   // nothing changed.
   void Expose() { exposed_ = true; }
@@ -218,6 +225,7 @@ class GraphicsScreen {
   int cursor_column_ = 1;
   bool active_ = false;
   int display_type_ = kVgaClass;
+  std::string no_display_cause_;
   bool input_active_ = false;
   int bells_ = 0;
   uint64_t changes_ = 0;

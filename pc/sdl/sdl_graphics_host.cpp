@@ -1,5 +1,11 @@
 #include "pc/sdl/sdl_graphics_host.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "pc/clock.h"
@@ -9,23 +15,36 @@
 #include "pc/sdl/sdl_keyboard.h"
 #include "pc/sdl/sdl_mouse.h"
 #include "pc/sdl/sdl_speaker.h"
+#include "pc/sdl/viewer_signals.h"
+#include "pc/stop_signal.h"
 #include "pc/text_screen.h"
 #include "pc/virtual/board.h"
 
 namespace pc::sdl {
+namespace {
 
-int RunViewer(std::string_view program_name, int /*argc*/, char** /*argv*/,
-              int (*program)(pc::Machine&)) {
+// Why no window can open, for the monitor message.
+std::string NoDisplayCause() {
+  std::string cause = SDL_GetError();
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    cause = "neither DISPLAY nor WAYLAND_DISPLAY is set" + (cause.empty() ? "" : "; " + cause);
+  }
+  return cause;
+}
+
+int RunOnHost(const ViewerNames& names, const std::function<int(Machine&)>& program) {
   MonotonicClock clock;
   Ports ports;
   SdlSpeaker speaker;
   virt::Board board(ports, clock, speaker);
-  TextScreen text;  // the text mode: the programs print on the console there
-  StdConsole console(false);
+  TextScreen text;  // the text mode: the programs' messages go to the console there
+  StdConsole console(true, std::string(names.program));
 
-  SdlWindow window{std::string(program_name)};  // probes the display
+  SdlWindow window{std::string(names.title)};  // probes the display
   SdlEvents events(window);
   SdlGraphicsScreen screen(clock, speaker, window, events);
+  if (!window.video_available()) screen.set_no_display_cause(NoDisplayCause());
   SdlMouse mouse(screen);
   SdlKeyboard keyboard(screen);
   events.set_mouse(&mouse);
@@ -36,6 +55,32 @@ int RunViewer(std::string_view program_name, int /*argc*/, char** /*argv*/,
   machine.mouse = &mouse;
   const int status = program(machine);
   if (screen.active()) screen.Leave();
+  return status;
+}
+
+}  // namespace
+
+int RunViewer(const ViewerNames& names, const std::function<int(Machine&)>& program) {
+  // The viewers handle the stop signals themselves: SDL would turn them into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  int status = 1;
+  {
+    const ViewerSignals signals;
+    try {
+      status = RunOnHost(names, program);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(names.program.size()),
+                   names.program.data());
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(names.program.size()),
+                   names.program.data(), failure.what());
+    }
+  }
+  // The window is gone: the signal that stopped the program ends it now.
+  if (const int signal = PendingStopSignal(); signal != 0) {
+    EndBySignal(signal);
+    status = 128 + signal;
+  }
   return status;
 }
 

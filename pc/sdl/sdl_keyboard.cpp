@@ -1,5 +1,7 @@
 #include "pc/sdl/sdl_keyboard.h"
 
+#include "pc/stop_signal.h"
+
 namespace pc::sdl {
 namespace {
 
@@ -9,17 +11,19 @@ constexpr int64_t kWaitSliceNanos = 250'000'000;
 
 }  // namespace
 
+bool SdlKeyboard::Ended() const { return screen_.events().closed() || PendingStopSignal() != 0; }
+
 std::optional<Key> SdlKeyboard::Poll() {
   screen_.Pump();
   screen_.PresentIfDue();
-  if (screen_.events().closed()) return Key::Char(keys::kEsc);
+  if (Ended()) return Key::Char(keys::kEsc);
   return screen_.events().TakeKey();
 }
 
 std::optional<Key> SdlKeyboard::Wait() {
   while (true) {
     screen_.Pump(true);
-    if (screen_.events().closed()) return std::nullopt;
+    if (Ended()) return std::nullopt;
     if (const auto key = screen_.events().TakeKey()) return key;
     if (!screen_.active()) return std::nullopt;  // no window: no key can come
     screen_.WaitForInput(kWaitSliceNanos);

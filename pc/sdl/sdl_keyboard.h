@@ -7,8 +7,9 @@
 
 namespace pc::sdl {
 
-// The keyboard of the SDL window. Once the window is closed, Poll() gives Esc every time
-// and Wait() gives nothing, so the programs leave by their own way out.
+// The keyboard of the SDL window. Once the window is closed, or a stop signal came,
+// Poll() gives Esc every time and Wait() gives nothing, so the programs leave by their
+// own way out.
 class SdlKeyboard final : public Keyboard {
  public:
   explicit SdlKeyboard(SdlGraphicsScreen& screen) : screen_(screen) {}
@@ -17,6 +18,8 @@ class SdlKeyboard final : public Keyboard {
   std::optional<Key> Wait() override;
 
  private:
+  bool Ended() const;
+
   SdlGraphicsScreen& screen_;
 };
 

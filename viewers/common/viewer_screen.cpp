@@ -1,12 +1,14 @@
 #include "viewers/common/viewer_screen.h"
 
+#include <string>
+
 #include "common/kit/graphics/kit_fonts.h"
 #include "viewers/common/drawing.h"
 
 namespace viewer {
 namespace {
 
-constexpr std::string_view kMonitorMessage = "This Program Requires an EGA/VGA Type Monitor\n";
+constexpr std::string_view kMonitorMessage = "This Program Requires an EGA/VGA Type Monitor";
 
 // Frame style 11 from font 3's pieces, in FrameDefine's order: corners top-left and
 // top-right, top edge, corners bottom-left and bottom-right, bottom edge, left and right
@@ -32,7 +34,13 @@ bool PassStartCheck(ViewerScreen& screen) {
   int colours = 0;
   screen.kit.VideoInfo(screen.display_type, video_mode, columns, rows, colours);
   if (IsEgaVgaClass(screen.display_type)) return true;
-  screen.machine.console.Print(kMonitorMessage);
+  // A message of the plain screen, with the host's reason: standard error's line.
+  std::string message(kMonitorMessage);
+  if (const pc::GraphicsScreen* graphics = screen.graphics();
+      graphics != nullptr && !graphics->no_display_cause().empty()) {
+    message += " (no window: " + graphics->no_display_cause() + ")";
+  }
+  screen.machine.console.Error(message);
   ReturnToTextMode(screen);
   return false;
 }

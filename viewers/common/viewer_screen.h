@@ -87,8 +87,8 @@ struct ViewerScreen {
 };
 
 // KitInit, the three fonts, VideoInfo. True when DisplayType > 2 and not 128; otherwise
-// the monitor message is printed on the text screen, the screen is back in text mode,
-// and the caller ends with kMonitorRefused.
+// the monitor message, with the host's reason for having no display, goes to the console
+// as an error, the screen is back in text mode, and the caller ends with kMonitorRefused.
 bool PassStartCheck(ViewerScreen& screen);
 
 // FrameDefine of style 11, PaletteSteps, the graphics mode, DrawInit, the ScreenWindow

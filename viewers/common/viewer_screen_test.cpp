@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "viewers/common/testing/viewer_test_machine.h"
 
 namespace viewer {
@@ -9,7 +11,14 @@ namespace {
 
 using testing::TestViewer;
 
-constexpr std::string_view kMessage = "This Program Requires an EGA/VGA Type Monitor\n";
+constexpr std::string_view kMessage = "This Program Requires an EGA/VGA Type Monitor";
+
+// The errors the console was given, one line each.
+std::string Errors(const pc::headless::RecordingConsole& console) {
+  std::string all;
+  for (const std::string& error : console.errors) all += error + "\n";
+  return all;
+}
 
 TEST(StartCheckTest, DisplayTypesAcceptedAndRefused) {
   struct Case {
@@ -23,21 +32,24 @@ TEST(StartCheckTest, DisplayTypesAcceptedAndRefused) {
     TestViewer v(kVocViewDesign);
     v.graphics.screen.set_display_type(c.display_type);
     EXPECT_EQ(v.Start(), c.accepted);
-    EXPECT_EQ(v.hm.console.printed, c.accepted ? "" : kMessage);
+    EXPECT_EQ(Errors(v.hm.console), c.accepted ? "" : std::string(kMessage) + "\n");
+    EXPECT_EQ(v.hm.console.printed, "");
     EXPECT_EQ(v.graphics.screen.active(), c.accepted);
   }
 }
 
-TEST(StartCheckTest, NoDisplayOrNoGraphicsScreenIsRefused) {
+TEST(StartCheckTest, NoDisplayOrNoGraphicsScreenIsRefusedWithTheHostsReason) {
   TestViewer v(kLiveTraceDesign);
   v.graphics.screen.set_display_type(pc::GraphicsScreen::kNoDisplay);
+  v.graphics.screen.set_no_display_cause("Couldn't open X11 display");
   EXPECT_FALSE(v.Start());
-  EXPECT_EQ(v.hm.console.printed, kMessage);
+  EXPECT_EQ(Errors(v.hm.console),
+            std::string(kMessage) + " (no window: Couldn't open X11 display)\n");
 
   pc::headless::HeadlessMachine bare;
   ViewerScreen screen(bare.machine(), kVocViewDesign);
   EXPECT_FALSE(PassStartCheck(screen));
-  EXPECT_EQ(bare.console.printed, kMessage);
+  EXPECT_EQ(Errors(bare.console), std::string(kMessage) + "\n");
 }
 
 TEST(SetUpScreenTest, EntersTheModeWithWindowOneFontOneAndTheShadedFrame) {

@@ -1,6 +1,7 @@
 #include "viewers/scope/livetrace.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "viewers/common/drawing.h"
@@ -13,7 +14,7 @@
 namespace scope {
 namespace {
 
-constexpr std::string_view kNoCardMessage = "Sound Blaster Initialization Error!\n";
+constexpr std::string_view kNoCardMessage = "Sound Blaster Initialization Error!";
 constexpr int kBackground = 3;
 constexpr int kValueFont = 3;
 constexpr int kBarColour = 4;
@@ -38,10 +39,28 @@ void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
 
 }  // namespace
 
-int LiveTrace(pc::Machine& machine) {
+const viewer::CommandSyntax kLiveTraceCommand{
+    .program = "livetrace",
+    .version = "LIVETRACE 1.0",
+    .help =
+        "Usage: livetrace [OPTION]...\n"
+        "Show the live sound input (the default capture device, as the Sound Blaster's\n"
+        "direct input) as a moving trace in a 640 x 350 window, until Esc.\n"
+        "\n"
+        "  -h, --help     show this help and exit\n"
+        "      --version  show the version and exit\n"
+        "\n"
+        "Exit status: 0 after Esc, 1 when there is no sound input, no display or the\n"
+        "command line is wrong, 128 + N after signal N.\n",
+    .takes_file = false,
+};
+
+int LiveTrace(pc::Machine& machine, std::string_view no_card_cause) {
   const std::optional<DspPorts> dsp = DetectDsp(machine.ports);
   if (!dsp) {
-    machine.console.Print(kNoCardMessage);
+    std::string message(kNoCardMessage);
+    if (!no_card_cause.empty()) message += " (no sound input: " + std::string(no_card_cause) + ")";
+    machine.console.Error(message);
     return kNoSoundCard;
   }
   viewer::ViewerScreen screen(machine, viewer::kLiveTraceDesign);

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <string_view>
+
 #include "pc/machine.h"
+#include "viewers/common/viewer_command.h"
 
 namespace scope {
 
 // The exit status when no sound card answers.
 inline constexpr int kNoSoundCard = 1;
 
+// LIVETRACE's command line: --help and --version, nothing else.
+extern const viewer::CommandSyntax kLiveTraceCommand;
+
 // LIVETRACE: finds the sound card, shows its title, then sweeps the live input across
-// the screen as a trace until Esc. Returns the exit status.
-int LiveTrace(pc::Machine& machine);
+// the screen as a trace until Esc. Returns the exit status. Without a card the error
+// says `no_card_cause` too, the host's reason for having no sound input.
+int LiveTrace(pc::Machine& machine, std::string_view no_card_cause = {});
 
 }  // namespace scope

@@ -83,11 +83,14 @@ struct TraceRig {
 
 class LiveTraceTest : public ::testing::Test, protected TraceRig {};
 
-TEST_F(LiveTraceTest, WithoutACardItSaysSoOnTheTextScreenAndNeverEntersGraphics) {
+TEST_F(LiveTraceTest, WithoutACardItSaysSoWithTheCauseAndNeverEntersGraphics) {
   hm.ports.StartLog();
-  EXPECT_EQ(LiveTrace(machine), kNoSoundCard);
+  EXPECT_EQ(LiveTrace(machine, "Audio target 'nosuch' not available"), kNoSoundCard);
   EXPECT_NE(kNoSoundCard, 0);
-  EXPECT_EQ(hm.console.printed, "Sound Blaster Initialization Error!\n");
+  EXPECT_EQ(hm.console.errors,
+            std::vector<std::string>{"Sound Blaster Initialization Error! (no sound input: Audio "
+                                     "target 'nosuch' not available)"});
+  EXPECT_EQ(hm.console.printed, "");
   EXPECT_EQ(graphics.screen.changes(), 0u);
   EXPECT_FALSE(graphics.screen.active());
   EXPECT_EQ(keyboard.polls, 0);
@@ -134,6 +137,7 @@ TEST_F(LiveTraceTest, TitleAndBoxThenTheBoxGoesAndTheSweepStartsThenEscEndsThrou
   EXPECT_EQ(Pixel(8 * 48, 14 * 21), kRed);  // the closing box
   EXPECT_FALSE(graphics.screen.active());   // back in text mode
   EXPECT_TRUE(hm.console.printed.empty());
+  EXPECT_TRUE(hm.console.errors.empty());
 }
 
 TEST_F(LiveTraceTest, OnlySamplesMoreThanTwoBelowTheMiddleMoveTheTraceOn) {

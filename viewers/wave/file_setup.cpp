@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "common/shell/shown_name.h"
 #include "common/voc/voc.h"
 #include "pc/console.h"
 #include "viewers/common/drawing.h"
@@ -20,6 +21,9 @@ constexpr int kCreditX = 451;
 constexpr int kCreditY = 338;
 constexpr int kPointerTop = 257;
 constexpr int kPointerBottom = 332;
+// The file name from cell 31 of row 20, up to the Pause button at 54.
+constexpr int kNameColumn = 31;
+constexpr size_t kNameRoom = 54 - kNameColumn - 1;
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -27,17 +31,19 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-// "Cannot open NAME: Access denied (75)", the name shortened so that it fits the row.
-std::string CannotMessage(std::string_view verb, std::string_view name, int error) {
-  const std::string reason =
-      ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")";
-  const std::string start = "Cannot " + std::string(verb) + " ";
-  const size_t room = pc::GraphicsScreen::kColumns - 2 - start.size() - reason.size();
-  return start + std::string(name.substr(0, room)) + reason;
+std::string Reason(int error) {
+  return ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")";
 }
 
+// The message on the prompt row ("Cannot open NAME: Access denied (75)", the name
+// shortened from the left so that the row holds it) and, whole, on standard error.
 bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
-  state.message = CannotMessage(verb, state.file_name, error);
+  const std::string start = "Cannot " + std::string(verb) + " ";
+  const std::string reason = Reason(error);
+  const size_t room = pc::GraphicsScreen::kColumns - 2 - start.size() - reason.size();
+  const std::string shown = shell::EscapedName(state.file_name);
+  state.message = start + shell::ShortenedName(shown, room) + reason;
+  screen.machine.console.Error(start + shown + reason);
   state.source.Close();
   state.page_buffer.clear();
   Beep(screen);
@@ -54,6 +60,22 @@ void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int 
 }
 
 }  // namespace
+
+std::string WhyNotOpened(std::string_view name) {
+  const std::string shown = "Cannot open " + shell::EscapedName(name);
+  // A pipe or a device is never opened: reading it could wait for ever.
+  if (fileio::KindOfName(name) == fileio::NameKind::kOther) return shown + ": not a regular file";
+  const fileio::FileHandle file = fileio::FileOpen(name, fileio::Access::kRead);
+  if (file == fileio::kNoFile) return shown + Reason(fileio::FileError());
+  fileio::FileClose(file);
+  return {};
+}
+
+bool CanOpen(pc::Console& console, std::string_view name) {
+  const std::string why = WhyNotOpened(name);
+  if (!why.empty()) console.Error(why);
+  return why.empty();
+}
 
 bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   kit::GraphicsKit& kit = screen.kit;
@@ -91,7 +113,8 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   kit.WinLocate(viewer::kScreenWindow, 1, 20);
   kit.WinWrite(viewer::kScreenWindow, recognition.heading);
   kit.FontSelect(3);
-  kit.WinPrint(viewer::kScreenWindow, 31, 20, kStatisticsAttribute, UpperCase(state.file_name));
+  kit.WinPrint(viewer::kScreenWindow, kNameColumn, 20, kStatisticsAttribute,
+               shell::ShortenedName(shell::EscapedName(UpperCase(state.file_name)), kNameRoom));
   kit.FontSelect(1);
 
   // A clean chain counts as the single-block file it stands for.

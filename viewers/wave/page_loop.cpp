@@ -1,7 +1,11 @@
 #include "viewers/wave/page_loop.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
+#include "common/fileio/file_access.h"
+#include "common/voc/source.h"
 #include "common/voc/voc.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/controls.h"
@@ -56,6 +60,36 @@ PageEnd CutToRemaining(WaveState& state, size_t n) {
   return state.resolution > remaining ? PageEnd::kFinalStep : PageEnd::kGoOn;
 }
 
+// Every page is seen: before a NonStop page gives way to the next, one frame shows it
+// whole, at a frame time after the last frame. Pages so follow at most one a frame time
+// (60 a second) on the program's clock; nothing waits for the display itself, so a
+// hidden or minimised window does not hold the drawing up.
+void ShowWholePage(viewer::ViewerScreen& screen) { screen.graphics()->PresentWhenDue(); }
+
+// Reads the next page into the PageBuffer and gives the count of bytes it holds. A file
+// cut short while it is drawn ends where it now ends: the page holds what the read gave,
+// and the file counts as long as that, so "Bytes Graphed" never passes what was read.
+size_t ReadPage(WaveState& state) {
+  // Past the end of the file as examined the buffer keeps what it held: the page is cut
+  // to what remains later on, as after a short read of the file.
+  const int64_t room = std::clamp<int64_t>(state.source.length() - state.read_count, 0,
+                                           static_cast<int64_t>(state.page_buffer.size()));
+  const std::span<uint8_t> wanted(state.page_buffer.data(), static_cast<size_t>(room));
+  const voc::Source::Outcome read = state.source.Read(state.read_count, wanted);
+  if (read.result == voc::SourceView::ReadResult::kOk) return state.page_buffer.size();
+  // The file gave less than it held when it was opened: it ends at its new end (for a
+  // file read byte for byte), or where the reads got to.
+  int64_t length = -1;
+  if (read.result == voc::SourceView::ReadResult::kShort && !state.source.view().merged()) {
+    length = fileio::FileLength(state.source.handle());
+  }
+  const int64_t got = std::clamp<int64_t>(length - state.read_count, 0, room);
+  state.page_buffer.resize(static_cast<size_t>(got));
+  state.file_length = static_cast<int32_t>(
+      length >= 0 ? std::min<int64_t>(length, state.read_count + got) : state.read_count);
+  return static_cast<size_t>(got);
+}
+
 // Step 5: the slider brought up to date, the key of the page end, the Pause wait.
 PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
   // Files shorter than the slider's 76 positions keep it at position 1.
@@ -75,6 +109,7 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
   if (state.key == kEscKey) return PageEnd::kFinish;
   // The key that ended the wait is handled here, whether or not it already was.
   if (state.key) HandleKey(screen, state, *state.key);
+  if (state.mode == Mode::kNonStop) ShowWholePage(screen);
   viewer::DrawGraphArea(screen);
   return state.read_count >= state.file_length ? PageEnd::kFinish : PageEnd::kGoOn;
 }
@@ -83,9 +118,7 @@ PageEnd EndOfPage(viewer::ViewerScreen& screen, WaveState& state) {
 
 void DrawPages(viewer::ViewerScreen& screen, WaveState& state) {
   for (;;) {
-    // A read past the end keeps what the buffer held, as a short read of the file did.
-    state.source.ReadUpTo(state.read_count, state.page_buffer);
-    const size_t n = state.page_buffer.size();
+    const size_t n = ReadPage(state);
     state.read_count = CountPlus(state.read_count, static_cast<int64_t>(n));
     state.x = 0;
     if (!DrawColumns(screen, state, n)) return;

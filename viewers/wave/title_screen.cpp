@@ -1,7 +1,9 @@
 #include "viewers/wave/title_screen.h"
 
 #include "common/fileio/file_access.h"
+#include "common/shell/shown_name.h"
 #include "viewers/common/graph_area.h"
+#include "viewers/wave/file_setup.h"
 #include "viewers/wave/resolution.h"
 
 namespace wave {
@@ -52,10 +54,20 @@ std::optional<std::string> AskFileName(viewer::ViewerScreen& screen) {
   return InputAt(screen, kNameEchoColumn, kNameRow);
 }
 
+void ShowGivenName(viewer::ViewerScreen& screen, const std::string& name) {
+  screen.graphics()->ScreenColours(15, 3);
+  screen.kit.WinLocate(viewer::kScreenWindow, kPromptColumn, kNameRow);
+  screen.kit.WinWrite(viewer::kScreenWindow, kNamePrompt);
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  graphics.Locate(kNameRow + 1, kNameEchoColumn + 1);
+  graphics.Print(shell::ShortenedName(shell::EscapedName(name), kColumns - kNameEchoColumn - 1));
+}
+
 bool FileFound(viewer::ViewerScreen& screen, const std::string& name) {
   // Only regular files count as files: devices, pipes and sockets are not found.
   const fileio::NameKind kind = fileio::KindOfName(name);
   if (kind == fileio::NameKind::kNone || kind == fileio::NameKind::kOther) {
+    screen.machine.console.Error(WhyNotOpened(name));
     Beep(screen);
     return false;
   }
@@ -73,6 +85,16 @@ bool AskResolution(viewer::ViewerScreen& screen, WaveState& state) {
   state.resolution = choice.resolution;
   if (choice.beep) Beep(screen);
   return true;
+}
+
+void ShowGivenResolution(viewer::ViewerScreen& screen, WaveState& state, int resolution) {
+  ClearRow(*screen.graphics(), kResolutionRow);
+  screen.kit.WinLocate(viewer::kScreenWindow, kPromptColumn, kResolutionRow);
+  screen.kit.WinWrite(viewer::kScreenWindow, kResolutionPrompt);
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  graphics.Locate(kResolutionRow + 1, kResolutionEchoColumn + 1);
+  graphics.Print(std::to_string(resolution));
+  state.resolution = resolution;
 }
 
 void Beep(viewer::ViewerScreen& screen) { screen.graphics()->Print(std::string_view("\a", 1)); }

@@ -19,12 +19,20 @@ void DrawTitleScreen(viewer::ViewerScreen& screen, WaveState& state);
 // Empty when no key can come any more.
 std::optional<std::string> AskFileName(viewer::ViewerScreen& screen);
 
-// True when the name is a file that FileExists finds; otherwise the beep sounds.
+// The name prompt with `name` shown where it is typed, as if typed there (shortened
+// from the left when the row cannot hold it).
+void ShowGivenName(viewer::ViewerScreen& screen, const std::string& name);
+
+// True when the name is a file that FileExists finds; otherwise the beep sounds and why
+// goes to the console as an error.
 bool FileFound(viewer::ViewerScreen& screen, const std::string& name);
 
 // "Enter Resolution (1-50): " and the line typed from cell (27, 23); Resolution becomes
 // its value, or 50 with one beep. False when no key can come any more.
 bool AskResolution(viewer::ViewerScreen& screen, WaveState& state);
+
+// The Resolution prompt with `resolution` (1..50) shown as typed; Resolution becomes it.
+void ShowGivenResolution(viewer::ViewerScreen& screen, WaveState& state, int resolution);
 
 // Prints the beep: code 7 through the screen mode's text output.
 void Beep(viewer::ViewerScreen& screen);

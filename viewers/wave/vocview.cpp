@@ -9,12 +9,41 @@
 #include "viewers/wave/wave_state.h"
 
 namespace wave {
+
+const viewer::CommandSyntax kVocViewCommand{
+    .program = "vocview",
+    .version = "VOCVIEW 1.0",
+    .help =
+        "Usage: vocview [OPTION]... [FILE]\n"
+        "Draw a sound file (Sound Blaster VOC, Covox, or any file as raw 8-bit samples)\n"
+        "page by page as a waveform in a 640 x 350 window, then ask for the next file;\n"
+        "an empty name ends the program.\n"
+        "\n"
+        "With FILE, it is opened at once, as if typed at the name prompt.\n"
+        "\n"
+        "  -r, --resolution=N  file bytes per screen column for FILE, 1 to 50\n"
+        "                      (otherwise the program asks)\n"
+        "  -h, --help          show this help and exit\n"
+        "      --version       show the version and exit\n"
+        "\n"
+        "Exit status: 0 at an empty name, 1 when FILE cannot be opened, there is no\n"
+        "display or the command line is wrong, 128 + N after signal N.\n",
+    .takes_file = true,
+};
+
 namespace {
 
-// Shows one found file at a Resolution asked for it; false when no key can come any more.
-bool ViewFile(viewer::ViewerScreen& screen, WaveState& state) {
-  if (!AskResolution(screen, state)) return false;
-  if (!SetUpFile(screen, state)) return true;
+enum class FileEnd { kNext, kNoMoreKeys, kNotOpened };
+
+// Shows one found file at a Resolution asked for it, or given.
+FileEnd ViewFile(viewer::ViewerScreen& screen, WaveState& state,
+                 const std::optional<int>& resolution) {
+  if (resolution) {
+    ShowGivenResolution(screen, state, *resolution);
+  } else if (!AskResolution(screen, state)) {
+    return FileEnd::kNoMoreKeys;
+  }
+  if (!SetUpFile(screen, state)) return FileEnd::kNotOpened;
   if (state.page_buffer.empty()) {
     ShowFinalValue(screen, state);
   } else {
@@ -25,27 +54,47 @@ bool ViewFile(viewer::ViewerScreen& screen, WaveState& state) {
   state.source.Close();
   state.page_buffer.clear();
   viewer::PressAnyKeyBox(screen);
-  return true;
+  return FileEnd::kNext;
 }
 
 }  // namespace
 
-int VocView(pc::Machine& machine) {
+int VocView(pc::Machine& machine, const std::optional<FirstFile>& first) {
+  // A file of the command line that cannot be opened ends the program before any window.
+  if (first && !CanOpen(machine.console, first->name)) return kFileRefused;
   viewer::ViewerScreen screen(machine, viewer::kVocViewDesign);
   if (!viewer::PassStartCheck(screen)) return viewer::kMonitorRefused;
   viewer::SetUpScreen(screen);
   WaveState state;
   viewer::DrawGraphArea(screen);
+  std::optional<FirstFile> given = first;
+  int status = 0;
   for (;;) {
     DrawTitleScreen(screen, state);
-    const std::optional<std::string> name = AskFileName(screen);
+    std::optional<std::string> name;
+    std::optional<int> resolution;
+    if (given) {
+      name = given->name;
+      resolution = given->resolution;
+      ShowGivenName(screen, *name);
+    } else {
+      name = AskFileName(screen);
+    }
     if (!name || name->empty()) break;
     state.file_name = *name;
-    if (!FileFound(screen, state.file_name)) continue;
-    if (!ViewFile(screen, state)) break;
+    const bool from_command_line = given.has_value();
+    given.reset();
+    FileEnd end = FileEnd::kNotOpened;
+    if (FileFound(screen, state.file_name)) end = ViewFile(screen, state, resolution);
+    if (end == FileEnd::kNoMoreKeys) break;
+    // The file of the command line went away, or cannot be read, since it was looked at.
+    if (end == FileEnd::kNotOpened && from_command_line) {
+      status = kFileRefused;
+      break;
+    }
   }
   viewer::ReturnToTextMode(screen);
-  return 0;
+  return status;
 }
 
 }  // namespace wave

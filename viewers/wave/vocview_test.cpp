@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,7 @@ class VocViewTest : public fileio::TestDirectory {
  protected:
   VocViewTest()
       : probe_(hm_.keyboard, graphics_.screen, graphics_.mouse),
-        machine_{hm_.clock,   hm_.ports,         probe_,           hm_.text,
+        machine_{hm_.clock,   hm_.ports,         probe_,          hm_.text,
                  hm_.console, &graphics_.screen, &graphics_.mouse} {}
 
   int Run() { return VocView(machine_); }
@@ -392,9 +393,11 @@ TEST_F(ThreePageTest, NonStopRunsOnWithoutWaiting) {
       CharAfterPolls(kPage - 10 + 1 + kPage + 1 + 20, 'z');
     }
     Type("\r");
+    const int64_t start = hm_.clock.now();
     ASSERT_EQ(Run(), 0);
     EXPECT_TRUE(hm_.keyboard.empty());
-    EXPECT_EQ(hm_.clock.now(), 0);
+    // No Pause wait: the clock moved only for the frames that show the two full pages.
+    EXPECT_LE(hm_.clock.now() - start, 2 * pc::GraphicsScreen::kFrameNanos);
     EXPECT_EQ(Graphed(Finished()), " 1316   ");
     // The buttons took their new look at the page end.
     EXPECT_TRUE(ButtonActive(probe_.at_snapshot_poll, 66));
@@ -583,16 +586,253 @@ TEST_F(VocViewTest, PaletteKeysWhileDrawing) {
   EXPECT_EQ(graphics_.screen.palette()[4], 2);
 }
 
+TEST_F(VocViewTest, ErrorsNameTheFileAndWhy) {
+  std::filesystem::create_directory("SOUNDS");
+  mkfifo("PIPE", 0600);
+  Type("missing.voc\rpipe\rsounds\r5\r\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(hm_.console.errors,
+            (std::vector<std::string>{"Cannot open missing.voc: File not found (53)",
+                                      "Cannot open pipe: not a regular file",
+                                      "Cannot open sounds: Access denied (75)"}));
+}
+
+// A file named on the command line, as a file manager passes it.
+TEST_F(VocViewTest, AFileOfTheCommandLineIsOpenedAsIfTyped) {
+  // A long absolute path, more than DOS's 64 characters, spelt in another case.
+  std::string folder = std::filesystem::current_path().string();
+  for (int i = 0; i < 6; ++i) folder += "/Folder Number " + std::to_string(i);
+  std::filesystem::create_directories(folder);
+  WriteFile(folder + "/Speech.voc", SoundBlasterHeader() + std::string(640 * 2, '\0'));
+  std::string typed = folder + "/SPEECH.VOC";
+  ASSERT_GT(typed.size(), 64u);
+  struct Case {
+    std::optional<int> resolution;
+    std::string keys;  // typed at the Resolution prompt, if it comes
+    std::string shown;
+  };
+  const Case cases[] = {{2, "", " 2 to 1 "}, {std::nullopt, "4\r", " 4 to 1 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Type(c.keys);
+    CharAfterPolls(640 * 2 / (c.resolution ? *c.resolution : 4), 'x');  // the box
+    Type("\r");  // the next name prompt: the loop goes on as before
+    ASSERT_EQ(VocView(machine_, FirstFile{typed, c.resolution}), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    EXPECT_TRUE(hm_.console.errors.empty());
+    const Pixels& p = Finished();
+    EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 23, 8, 15), c.shown);
+    EXPECT_EQ(Graphed(p), " 1312   ");
+    // The name, shortened from the left to the cells before the Pause button.
+    EXPECT_EQ(CellText(p, kit::KitFont(3), 31, 20, 14, 15), "...SPEECH.VOC ");
+  }
+}
+
+TEST_F(VocViewTest, AFileOfTheCommandLineThatCannotBeOpenedEndsWithStatusOne) {
+  std::filesystem::create_directory("SOUNDS");
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  const Case cases[] = {{"missing.voc", "Cannot open missing.voc: File not found (53)"},
+                        {"nowhere/a.voc", "Cannot open nowhere/a.voc: Path not found (76)"},
+                        {"sounds", "Cannot open sounds: Access denied (75)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hm_.console.errors.clear();
+    EXPECT_EQ(VocView(machine_, FirstFile{c.name, 5}), kFileRefused);
+    EXPECT_EQ(hm_.console.errors, std::vector<std::string>{c.error});
+    EXPECT_EQ(graphics_.screen.changes(), 0u);  // no window was opened for it
+  }
+  EXPECT_NE(kFileRefused, 0);
+}
+
+// A file that shrinks while it is drawn: the pages end at its new end.
+TEST_F(VocViewTest, AFileCutShortWhileDrawnEndsAtItsNewEnd) {
+  struct Case {
+    int cut_to;   // data bytes left after the cut, made at column 100 of page 1
+    int columns;  // drawn on the page after the cut
+    std::string final_value;
+  };
+  const Case cases[] = {{700, 60, " 716"}, {300, 0, " 316"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut_to);
+    WriteFile("CUT.RAW", UnknownHeader() + std::string(5000, '\0'));
+    struct CuttingKeyboard final : pc::Keyboard {
+      CuttingKeyboard(pc::Keyboard& keys, int size) : keys(keys), size(size) {}
+      std::optional<pc::Key> Poll() override {
+        if (++polls == 100) std::filesystem::resize_file("CUT.RAW", 16 + size);
+        return keys.Poll();
+      }
+      std::optional<pc::Key> Wait() override { return keys.Wait(); }
+      pc::Keyboard& keys;
+      int size;
+      long polls = 0;
+    } keyboard(probe_, c.cut_to);
+    pc::Machine cutting{hm_.clock,   hm_.ports,         keyboard,        hm_.text,
+                        hm_.console, &graphics_.screen, &graphics_.mouse};
+    Type("cut.raw\r1\r");
+    CharAfterPolls(9, 'n');                           // NonStop
+    CharAfterPolls(kPage - 10 + 1 + c.columns, 'x');  // the box after the last column
+    Type("\r");
+    ASSERT_EQ(VocView(cutting), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    const Pixels& p = Finished();
+    for (int x = 1; x <= c.columns; ++x) ASSERT_EQ(BarOf(p, x), (BarRows{0, 250})) << x;
+    EXPECT_EQ(BarOf(p, c.columns + 1), (BarRows{-1, -1}));
+    std::string field = c.final_value;
+    field.resize(14, ' ');
+    EXPECT_EQ(CellText(p, pc::fonts::Vga8x14(), 30, 22, 14, 15), field);
+  }
+}
+
+// In NonStop every page reaches the screen whole, one frame time at least after the
+// last frame, on the program's clock.
+TEST_F(VocViewTest, NonStopShowsEveryPageInAFrame) {
+  constexpr int kPages = 6;
+  // Page k (from 0) holds the value 10 k: each page has its own bar height.
+  WriteFile("N.RAW", UnknownHeader() + Bytes(kPage * kPages, [](size_t i) {
+                       return static_cast<uint8_t>(10 * (i / kPage));
+                     }));
+  std::vector<int64_t> whole_at(kPages, -1);  // when a frame first showed page k whole
+  graphics_.screen.on_frame = [&](const pc::GraphicsScreen& screen) {
+    for (int k = 0; k < kPages; ++k) {
+      const BarRows bar = ExpectedBar(10 * k);
+      bool whole = true;
+      for (int x : {1, 320, 639}) {
+        whole = whole && screen.Pixel(x, bar.top) == 4 && screen.Pixel(x, bar.top - 1) != 4;
+      }
+      if (whole && whole_at[k] < 0) whole_at[k] = hm_.clock.now();
+    }
+  };
+  Type("n.raw\r1\r");
+  CharAfterPolls(0, 'n');
+  CharAfterPolls(kPage * kPages + kPages, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  graphics_.screen.on_frame = nullptr;
+  EXPECT_TRUE(hm_.keyboard.empty());
+  for (int k = 0; k < kPages; ++k) {
+    ASSERT_GE(whole_at[k], 0) << "page " << k << " was never shown whole";
+    if (k > 0) {
+      EXPECT_GE(whole_at[k] - whole_at[k - 1], pc::GraphicsScreen::kFrameNanos) << k;
+    }
+  }
+}
+
+// The last page of a file: as many columns as start inside its bytes.
+TEST_F(VocViewTest, TheLastColumnOfAPageMayHoldOneByteOrAWholeResolution) {
+  struct Case {
+    int left;  // bytes after the first page, at Resolution 5
+    int columns;
+  };
+  const Case cases[] = {{4, 0}, {5, 1}, {6, 2}, {10, 2}, {11, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    WriteFile("E.VOC", SoundBlasterHeader() + std::string(3200 + c.left, '\0'));
+    Type("e.voc\r5\r");
+    if (c.columns > 0) CharAfterPolls(kPage + 1, 'k');  // the Pause wait after page 1
+    CharAfterPolls(c.columns > 0 ? c.columns : kPage, 'x');
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    const Pixels& p = Finished();
+    for (int x = 1; x <= c.columns; ++x) ASSERT_EQ(BarOf(p, x), (BarRows{0, 250})) << x;
+    if (c.columns > 0) {
+      EXPECT_EQ(BarOf(p, c.columns + 1), (BarRows{-1, -1}));
+    }
+    const std::string length = " " + std::to_string(32 + 3200 + c.left);
+    EXPECT_EQ(Graphed(p).substr(0, length.size()), length);
+  }
+}
+
+// A click just beside a control does nothing: the Pause wait goes on until its key.
+TEST_F(ThreePageTest, AClickOneCellPastAControlDoesNothing) {
+  struct Case {
+    int column;
+    int row;
+    bool non_stop;  // the click chose NonStop
+  };
+  const Case cases[] = {{53, 20, false}, {65, 20, false}, {77, 20, false},
+                        {76, 20, true},  {66, 20, true},  {76, 18, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
+    TypeNameAndResolution();
+    graphics_.mouse.ScriptClick(c.column * 8 + 4, c.row * 14 + 6, kPage + 1);  // in the wait
+    if (c.non_stop) {
+      CharAfterPolls(kPage + 1 + 2 + kPage + 1 + 20, 'z');  // page 2 and 3 unasked: the box
+    } else {
+      CharAfterPolls(kPage + 1 + 5, '\x1b');  // the wait is still on: Esc ends the file
+      CharAfterPolls(0, 'z');
+    }
+    Type("\r");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(hm_.keyboard.empty());
+    EXPECT_EQ(Graphed(Finished()), c.non_stop ? " 1316   " : " 640    ");
+  }
+}
+
+// A closed window gives Esc at every poll and nothing at every wait: from wherever the
+// program is, it leaves by its own way out, back in text mode.
+TEST_F(ThreePageTest, AClosedWindowEndsTheProgramFromAnywhere) {
+  struct ClosingKeyboard final : pc::Keyboard {
+    explicit ClosingKeyboard(pc::Keyboard& keys) : keys(keys) {}
+    std::optional<pc::Key> Poll() override {
+      ++polls;
+      if (closed()) return pc::Key::Char(27);
+      return keys.Poll();
+    }
+    std::optional<pc::Key> Wait() override {
+      ++waits;
+      if (closed()) return std::nullopt;
+      return keys.Wait();
+    }
+    bool closed() const { return polls >= close_at_poll || waits >= close_at_wait; }
+    pc::Keyboard& keys;
+    long close_at_poll = 0;
+    long close_at_wait = 0;
+    long polls = 0;
+    long waits = 0;
+  };
+  struct Case {
+    const char* where;
+    long close_at_poll;
+    long close_at_wait;
+    std::string keys;  // typed; the script's own Pause-wait and Space keys below
+  };
+  const Case cases[] = {
+      {"name prompt", 1L << 40, 3, "p.v"},       {"Resolution prompt", 1L << 40, 7, "p.voc\r"},
+      {"drawing", 50, 1L << 40, "p.voc\r1\r"},   {"Pause wait", kPage + 30, 1L << 40, "p.voc\r1\r"},
+      {"Space wait", 1L << 40, 9, "p.voc\r1\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ClosingKeyboard keyboard(probe_);
+    keyboard.close_at_poll = c.close_at_poll;
+    keyboard.close_at_wait = c.close_at_wait;
+    pc::Machine closing{hm_.clock,   hm_.ports,         keyboard,        hm_.text,
+                        hm_.console, &graphics_.screen, &graphics_.mouse};
+    Type(c.keys);
+    if (std::string_view(c.where) == "Space wait") CharAfterPolls(10, ' ');
+    EXPECT_EQ(VocView(closing), 0);
+    EXPECT_FALSE(graphics_.screen.active());
+    EXPECT_LT(keyboard.polls, 4 * kPage);               // it did not draw on, nor spin
+    while (!hm_.keyboard.empty()) hm_.keyboard.Wait();  // what the closed window kept
+  }
+}
+
 TEST_F(VocViewTest, DisplayRefusedAndEmptyNameEnds) {
   graphics_.screen.set_display_type(pc::GraphicsScreen::kNoDisplay);
   EXPECT_NE(Run(), 0);
-  EXPECT_EQ(hm_.console.printed, "This Program Requires an EGA/VGA Type Monitor\n");
+  EXPECT_EQ(hm_.console.errors,
+            std::vector<std::string>{"This Program Requires an EGA/VGA Type Monitor"});
 
   graphics_.screen.set_display_type(pc::GraphicsScreen::kVgaClass);
-  hm_.console.printed.clear();
+  hm_.console.errors.clear();
   Type("\r");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(hm_.console.printed, "");
+  EXPECT_TRUE(hm_.console.errors.empty());
   EXPECT_FALSE(graphics_.screen.active());
 }
 

@@ -112,5 +112,5 @@ int main(int argc, char** argv) {
   }
   if (!png_directory.empty()) return WritePngs(only, png_directory);
   auto* program = only.empty() ? AllDemos : only == "vocview" ? VocViewDemo : LiveTraceDemo;
-  return pc::sdl::RunViewer("viewer_demo", argc, argv, program);
+  return pc::sdl::RunViewer({.program = "viewer_demo", .title = "viewer_demo"}, program);
 }

@@ -98,4 +98,4 @@ int Demo(pc::Machine& machine) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::sdl::RunViewer("KITDEMO", argc, argv, &Demo); }
+int main() { return pc::sdl::RunViewer({.program = "kit_demo", .title = "KITDEMO"}, &Demo); }

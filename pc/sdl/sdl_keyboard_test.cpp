@@ -1,0 +1,84 @@
+#include "pc/sdl/sdl_keyboard.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <csignal>
+
+#include "pc/headless/fake_clock.h"
+#include "pc/sdl/sdl_graphics_screen.h"
+#include "pc/speaker.h"
+#include "pc/stop_signal.h"
+
+namespace pc::sdl {
+namespace {
+
+// A window of SDL's offscreen driver: real SDL events, no display needed.
+class SdlKeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!window_.video_available()) GTEST_SKIP() << "SDL's offscreen video driver is missing";
+    screen_.Enter();
+  }
+  void TearDown() override {
+    if (screen_.active()) screen_.Leave();
+    NoteStopSignal(0);
+  }
+
+  static SdlWindow& OffscreenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static SdlWindow window("TEST");
+    return window;
+  }
+
+  // A key typed into the window: a key press SDL reports for it.
+  void Press(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = window_.id();
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  }
+  void CloseWindow() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = window_.id();
+    SDL_PushEvent(&event);
+  }
+
+  headless::FakeClock clock_;
+  SilentSpeaker speaker_;
+  SdlWindow& window_ = OffscreenWindow();
+  SdlEvents events_{window_};
+  SdlGraphicsScreen screen_{clock_, speaker_, window_, events_};
+  SdlKeyboard keyboard_{screen_};
+};
+
+// Once the window is closed, or a stop signal came, every poll gives Esc and every wait
+// gives nothing, keys typed before included: the programs leave by their own way out.
+TEST_F(SdlKeyboardTest, AClosedWindowOrAStopSignalGivesEscAtPollsAndNothingAtWaits) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal);
+    Press(SDLK_F1);
+    SDL_Delay(2);
+    const std::optional<Key> before = keyboard_.Poll();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(*before, Key::Extended(59));
+    Press(SDLK_F2);
+    if (by_signal) {
+      NoteStopSignal(SIGTERM);
+    } else {
+      CloseWindow();
+    }
+    SDL_Delay(2);  // the events are read at most once a millisecond
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard_.Poll(), Key::Char(keys::kEsc)) << i;
+    EXPECT_EQ(keyboard_.Wait(), std::nullopt);
+    EXPECT_EQ(keyboard_.Wait(), std::nullopt);
+    if (!by_signal) break;  // a closed window stays closed
+  }
+}
+
+}  // namespace
+}  // namespace pc::sdl

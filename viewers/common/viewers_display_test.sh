@@ -31,6 +31,8 @@ done
 [[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
 export DISPLAY=":$(head -1 display.txt)"
 export SDL_AUDIODRIVER=dummy
+# Whole multiples on both axes: every glyph pixel is a block of the same size for the OCR.
+export VOC_SCALE=integer
 xdotool mousemove 0 0  # the pointer stays off the windows and their grid
 
 # window_of TITLE PID ERRORS: the id of the shown window of that title, waited for while
@@ -67,7 +69,7 @@ read_text() {
   local w h
   read -r w h < <(identify -format '%w %h\n' "$1")
   convert "$1" -crop "${w}x$(($4 * 14 * h / 350))+0+$(($3 * 14 * h / 350))" +repage \
-    -fill black -opaque "$2" -fill white +opaque black -filter point -resize 300% "$work/ocr.png"
+    -fill black -opaque "$2" -fill white +opaque black -filter point -resize 400% "$work/ocr.png"
   tesseract "$work/ocr.png" - --psm 6 2>/dev/null | tr -s ' \n' '  '
 }
 
@@ -136,7 +138,9 @@ wait_for_grid() {
 
 # VOCVIEW: FFmpeg's VOC file, typed at the prompts.
 ffmpeg -loglevel error -f lavfi -i sine=d=3 -ac 1 -c:a pcm_u8 -f voc y.voc
-size=$(stat -c %s y.voc)
+# The chain is drawn as the single-block file it stands for: the 32-byte prefix, the
+# samples and the terminator.
+size=$((32 + $(sox y.voc -t u8 - | wc -c) + 1))
 "$bin/vocview" 2>vocview.err &
 vocview=$!
 pids+=("$vocview")

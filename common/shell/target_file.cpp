@@ -9,8 +9,6 @@
 namespace shell {
 namespace {
 
-// Bytes gathered before one write: a few chunks, a fraction of the system calls.
-constexpr size_t kBatchBytes = 128 * 1024;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // What an existing entry that is not a regular file is, for the refusal.
@@ -63,19 +61,24 @@ bool TargetFile::CheckLength(int64_t target_length) {
 bool TargetFile::Create() {
   handle_ = fileio::FileCreateBeside(path_, &temporary_);
   if (handle_ == fileio::kNoFile) return Fail("create", name_, fileio::FileError());
-  pending_.reserve(kBatchBytes + 65536);
   return true;
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
-  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-  return pending_.size() < kBatchBytes || Flush();
+  batch_.Add(bytes);
+  for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
+    fileio::FileWrite(handle_, ready);
+    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    batch_.Written(ready.size());
+  }
+  return true;
 }
 
 bool TargetFile::Flush() {
-  if (pending_.empty()) return true;
-  fileio::FileWrite(handle_, pending_);
-  pending_.clear();
+  const auto waiting = batch_.All();
+  if (waiting.empty()) return true;
+  fileio::FileWrite(handle_, waiting);
+  batch_.Clear();
   if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
   return true;
 }
@@ -101,7 +104,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
 }
 
 void TargetFile::Discard() {
-  pending_.clear();
+  batch_.Clear();
   if (handle_ != fileio::kNoFile) fileio::FileClose(handle_);
   handle_ = fileio::kNoFile;
   if (!temporary_.empty()) fileio::FileDiscard(temporary_);

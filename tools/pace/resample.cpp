@@ -15,12 +15,21 @@ Resampler::Resampler(float step, int longest_chunk) {
   }
 }
 
-bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
-                         std::vector<uint8_t>& output) const {
+size_t Resampler::Count(size_t length) const {
   // Positions rise: those up to the chunk's length come first.
   const auto end =
-      std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(chunk.size()));
-  output.resize(static_cast<size_t>(end - positions_.begin()));
+      std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(length));
+  return static_cast<size_t>(end - positions_.begin());
+}
+
+bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                         std::vector<uint8_t>& output) const {
+  output.resize(Count(chunk.size()));
+  return Resample(chunk, keyboard, std::span<uint8_t>(output));
+}
+
+bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                         std::span<uint8_t> output) const {
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();

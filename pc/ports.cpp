@@ -1,5 +1,6 @@
 #include "pc/ports.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pc {
@@ -25,7 +26,8 @@ Ports::Ports() : owner_(65536, -1) {}
 Ports::Registration Ports::Register(uint16_t first, uint16_t count, ReadHandler read,
                                     WriteHandler write) {
   const int id = static_cast<int>(devices_.size());
-  devices_.push_back(std::make_unique<Device>(Device{first, count, std::move(read), std::move(write)}));
+  devices_.push_back(
+      std::make_unique<Device>(Device{first, count, std::move(read), std::move(write)}));
   for (uint32_t port = first; port < uint32_t{first} + count && port < 65536; ++port) {
     owner_[port] = static_cast<int16_t>(id);
   }
@@ -33,15 +35,19 @@ Ports::Registration Ports::Register(uint16_t first, uint16_t count, ReadHandler 
 }
 
 void Ports::Unregister(int id) {
+  const Device& gone = *devices_[id];
+  const uint32_t first = gone.first;
+  const uint32_t end = std::min<uint32_t>(first + gone.count, 65536);
   devices_[id].reset();
-  // A port the device had taken over from an earlier one goes back to the newest device
-  // still registered for it.
-  for (uint32_t port = 0; port < owner_.size(); ++port) {
+  // Only the device's own ports can change hands. A port the device had taken over from
+  // an earlier one goes back to the newest device still registered for it.
+  for (uint32_t port = first; port < end; ++port) {
     if (owner_[port] != id) continue;
     owner_[port] = -1;
     for (int other = id - 1; other >= 0; --other) {
       const Device* device = devices_[other].get();
-      if (device != nullptr && port >= device->first && port < uint32_t{device->first} + device->count) {
+      if (device != nullptr && port >= device->first &&
+          port < uint32_t{device->first} + device->count) {
         owner_[port] = static_cast<int16_t>(other);
         break;
       }

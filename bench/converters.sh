@@ -31,9 +31,9 @@ mkdir small
 for i in $(seq 150); do
   sox -n -r 11025 -c 1 -e unsigned-integer -b 8 "small/S$i.VOC" synth 0.5 sine $((200 + i)) vol 0.9
 done
-# The keys each converter reads in pipe mode: both names accepted, then its setting.
 # Written back before the rounds start, so no round pays for another's dirty pages.
 sync
+# The keys each converter reads in pipe mode: both names accepted, then its setting.
 printf '\r\rI\r50\r' >gain.keys
 printf '\r\r8000\r' >pace.keys
 printf '\r\r\r50\r' >blend.keys

@@ -1,6 +1,6 @@
 #include "tools/gain/volume.h"
 
-#include <cpuid.h>
+#include <sys/platform/x86.h>
 
 #include <cmath>
 #include <cstdio>
@@ -52,21 +52,11 @@ uint8_t ScaleSample(uint8_t byte, float volume_factor) {
 }
 
 bool HaveAvx2() {
-  // Asked of the processor itself, once, when a run first scales: the compiler's own
-  // check would link a constructor that questions the processor at every start of every
-  // converter, and each question is a trap to the hypervisor on a virtual machine.
-  static const bool have = [] {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-    if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-    // The system saves the SSE and AVX registers (XCR0 bits 1 and 2) across switches.
-    unsigned low = 0, high = 0;
-    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if ((low & 6u) != 6u) return false;
-    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-    return (b & bit_AVX2) != 0;
-  }();
-  return have;
+  // What the C library found when the program started (the processor has AVX2 and the
+  // system saves its registers): the compiler's own check would question the processor
+  // again, at every start, and each question is a trap to the hypervisor on a virtual
+  // machine.
+  return CPU_FEATURE_ACTIVE(AVX2);
 }
 
 ClipRange ClipRangeOf(float volume_factor) {

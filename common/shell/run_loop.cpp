@@ -51,7 +51,8 @@ std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {
     return target_.Room(static_cast<size_t>(std::min(left, chunks * chunk_size)));
   }
   const int64_t batch_size = std::max<int64_t>(1, kBatchBytes / chunk_size) * chunk_size;
-  if (read_buffer_.size() == 0) read_buffer_ = AlignedBuffer(kPageSize + batch_size);
+  if (read_buffer_.size() == 0)
+    read_buffer_ = fileio::AlignedBuffer(fileio::kPageSize + batch_size);
   return read_buffer_.PlacedFor(offset, static_cast<size_t>(std::min(left, batch_size)));
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "common/shell/aligned_buffer.h"
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
@@ -60,7 +60,7 @@ class RunLoop {
   std::span<uint8_t> NextBatch(int64_t offset);
 
   int32_t completed_count_ = voc::kPrefixSize;  // CompletedCount
-  AlignedBuffer read_buffer_;                   // the chunks of one read, when not in place
+  fileio::AlignedBuffer read_buffer_;           // the chunks of one read, when not in place
 };
 
 // After a stop signal: the target removed, one line saying so. Returns 128 + the signal.

@@ -8,13 +8,13 @@ namespace shell {
 WriteBatch::WriteBatch(size_t slack) : slack_(slack) {}
 
 void WriteBatch::Reserve(size_t count) {
-  const size_t lead = static_cast<size_t>(start_offset_) % kPageSize;
+  const size_t lead = static_cast<size_t>(start_offset_) % fileio::kPageSize;
   if (lead + count <= buffer_.size()) return;
   // The first buffer holds a page's lead, a whole batch and the slack; a larger one is
   // made only for a piece that does not fit.
-  const size_t first = kPageSize + kBoundary + slack_;
-  AlignedBuffer larger(buffer_.size() == 0 ? std::max(first, lead + count)
-                                           : lead + count + kBoundary);
+  const size_t first = fileio::kPageSize + kBoundary + slack_;
+  fileio::AlignedBuffer larger(buffer_.size() == 0 ? std::max(first, lead + count)
+                                                   : lead + count + kBoundary);
   if (reserved_ > 0) std::memcpy(larger.data() + lead, Start(), reserved_);
   buffer_ = std::move(larger);
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/shell/aligned_buffer.h"
+#include "common/fileio/aligned_buffer.h"
 
 namespace shell {
 
@@ -50,11 +50,13 @@ class WriteBatch {
  private:
   int64_t NextBoundary() const { return (start_offset_ / kBoundary + 1) * kBoundary; }
   // Where the byte of start_offset_ lies: at its place in a page.
-  uint8_t* Start() const { return buffer_.data() + static_cast<size_t>(start_offset_) % kPageSize; }
+  uint8_t* Start() const {
+    return buffer_.data() + static_cast<size_t>(start_offset_) % fileio::kPageSize;
+  }
   void Reserve(size_t count);
 
   size_t slack_;
-  AlignedBuffer buffer_;
+  fileio::AlignedBuffer buffer_;
   int64_t start_offset_ = 0;  // the file offset of the first byte waiting
   size_t size_ = 0;           // bytes waiting
   size_t reserved_ = 0;       // bytes from Start() that room() has handed out

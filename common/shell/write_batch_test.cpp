@@ -31,7 +31,7 @@ std::vector<Write> Feed(const std::vector<Piece>& pieces, std::vector<uint8_t>& 
   std::vector<Write> writes;
   auto write = [&](std::span<const uint8_t> bytes) {
     writes.push_back({static_cast<int64_t>(file.size()), bytes.size(),
-                      reinterpret_cast<uintptr_t>(bytes.data()) % kPageSize});
+                      reinterpret_cast<uintptr_t>(bytes.data()) % fileio::kPageSize});
     file.insert(file.end(), bytes.begin(), bytes.end());
   };
   auto flush_ready = [&] {
@@ -85,7 +85,7 @@ TEST(WriteBatchTest, WritesEndOnBatchBoundariesFromBuffersPlacedLikeTheirOffsets
     EXPECT_EQ(file, given);
     for (size_t i = 0; i < writes.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(writes[i].page_place, static_cast<size_t>(writes[i].offset) % kPageSize);
+      EXPECT_EQ(writes[i].page_place, static_cast<size_t>(writes[i].offset) % fileio::kPageSize);
       // Every write but the last ends on a boundary, and none holds more than a batch.
       if (i + 1 < writes.size()) {
         EXPECT_EQ((writes[i].offset + static_cast<int64_t>(writes[i].size)) % kBatch, 0);

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "common/shell/aligned_buffer.h"
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
@@ -68,7 +68,7 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
                       shell::TargetFile& target) {
   int32_t completed_count = voc::kPrefixSize;
   ChunkWalk walk = FirstChunk(source.file_size());
-  shell::AlignedBuffer read_buffer(shell::kPageSize + shell::WriteBatch::kBoundary + walk.step);
+  fileio::AlignedBuffer read_buffer(fileio::kPageSize + shell::WriteBatch::kBoundary + walk.step);
   std::span<uint8_t> batch;  // the bytes of the latest read
   int32_t batch_start = 0;   // their offset in the source
   while (true) {

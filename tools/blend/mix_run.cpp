@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "common/shell/aligned_buffer.h"
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/write_batch.h"
@@ -63,7 +63,7 @@ int32_t Mix::BlockSize(int32_t left) const {
 bool Mix::MixStretch(int32_t length, float mix_factor) {
   // Source 1 is read straight into the target's buffer and mixed there; both reads land
   // at their file offsets' places in a page, as the target's bytes do.
-  shell::AlignedBuffer buffer_2(shell::kPageSize + shell::WriteBatch::kBoundary + kMixChunkSize);
+  fileio::AlignedBuffer buffer_2(fileio::kPageSize + shell::WriteBatch::kBoundary + kMixChunkSize);
   for (int32_t done = 0; done < length;) {
     if (pc::PendingStopSignal() != 0) return false;
     const int32_t bytes = BlockSize(length - done);

@@ -11,7 +11,7 @@
 #include <new>
 #include <span>
 
-namespace shell {
+namespace fileio {
 
 inline constexpr size_t kPageSize = 4096;
 
@@ -41,4 +41,4 @@ class AlignedBuffer {
   std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
-}  // namespace shell
+}  // namespace fileio

@@ -1,6 +1,13 @@
 #include "tools/gain/volume.h"
 
+// The C library's header is written for C: clang's C++ has no _Bool (GCC's takes it).
+#if defined(__clang__)
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier): the header's own word
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include <cmath>
 #include <cstdio>

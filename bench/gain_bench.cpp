@@ -1,16 +1,25 @@
-// VOCGAIN's transform loop with its keyboard poll per byte, over one 8192-byte chunk.
+// VOCGAIN's transform loop over one 8192-byte chunk, its keyboard polled as in the
+// programs: through a PacedKeyboard on the real clock, so most polls are passed over.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/paced_keyboard.h"
 #include "tools/gain/volume.h"
 
 namespace {
 
+// Arg 1: the way the processor allows (AVX2 where it has it); arg 0: SSE2 sixteen at a
+// time; arg 2: every byte through the table.
 void BM_ScaleChunk(benchmark::State& state) {
-  const gain::SampleMap map = gain::MakeSampleMap(1.5f);
-  pc::headless::ScriptedKeyboard keyboard;  // nothing waiting: every poll is empty
+  gain::SampleMap map = gain::MakeSampleMap(1.5f);
+  if (state.range(0) < 1) map.avx2 = false;
+  if (state.range(0) == 2) map.vector_exact = false;
+  pc::headless::ScriptedKeyboard keys;  // nothing waiting: every poll is empty
+  pc::MonotonicClock clock;
+  pc::PacedKeyboard keyboard(keys, clock);
   std::vector<uint8_t> chunk(8192);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 37);
   for (auto _ : state) {
@@ -19,6 +28,6 @@ void BM_ScaleChunk(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * chunk.size());
 }
-BENCHMARK(BM_ScaleChunk);
+BENCHMARK(BM_ScaleChunk)->Arg(1)->Arg(0)->Arg(2);
 
 }  // namespace

@@ -1,11 +1,13 @@
-// VOCPACE's resampler on one full chunk, with a keyboard that has nothing waiting, as a
-// conversion polls it once per byte picked.
+// VOCPACE's resampler on one full chunk, with a keyboard that has nothing waiting, polled
+// once per byte picked through a PacedKeyboard on the real clock, as in the program.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "pc/clock.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/paced_keyboard.h"
 #include "tools/pace/rate.h"
 #include "tools/pace/resample.h"
 
@@ -14,7 +16,9 @@ namespace {
 void BM_ResampleChunk(benchmark::State& state, float step) {
   std::vector<uint8_t> chunk(pace::kChunkSize);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 7 + 3);
-  pc::headless::ScriptedKeyboard keyboard;
+  pc::headless::ScriptedKeyboard keys;
+  pc::MonotonicClock clock;
+  pc::PacedKeyboard keyboard(keys, clock);
   std::vector<uint8_t> output;
   const pace::Resampler resampler(step);
   for (auto _ : state) {

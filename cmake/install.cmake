@@ -7,6 +7,14 @@ set_target_properties(${SUITE_CONVERTERS} PROPERTIES
 foreach(converter ${SUITE_CONVERTERS})
   target_link_options(${converter} PRIVATE -Wl,--enable-new-dtags)
 endforeach()
+# The converters carry the C++ run-time in themselves: loading libstdc++ and binding its
+# symbols was a third of a small conversion (bench/converters.sh). Sanitizer and fuzz
+# builds keep the shared one their run-times expect.
+if(NOT VOC_SANITIZE AND NOT VOC_FUZZ)
+  foreach(converter ${SUITE_CONVERTERS})
+    target_link_options(${converter} PRIVATE -static-libstdc++ -static-libgcc)
+  endforeach()
+endif()
 
 install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_BINDIR})
 install(TARGETS voc_speaker LIBRARY DESTINATION ${SUITE_MODULEDIR})

@@ -1,5 +1,6 @@
 #include "pc/ports.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pc {
@@ -20,29 +21,44 @@ Ports::Registration::~Registration() {
   if (ports_ != nullptr) ports_->Unregister(id_);
 }
 
-Ports::Ports() : owner_(65536, -1) {}
+Ports::Ports() = default;
+
+int16_t& Ports::OwnerEntry(uint16_t port) {
+  std::unique_ptr<OwnerBlock>& block = owner_[port >> 8];
+  if (block == nullptr) {
+    block = std::make_unique<OwnerBlock>();
+    block->fill(-1);
+  }
+  return (*block)[port & 0xFF];
+}
 
 Ports::Registration Ports::Register(uint16_t first, uint16_t count, ReadHandler read,
                                     WriteHandler write) {
   const int id = static_cast<int>(devices_.size());
-  devices_.push_back(std::make_unique<Device>(Device{first, count, std::move(read), std::move(write)}));
+  devices_.push_back(
+      std::make_unique<Device>(Device{first, count, std::move(read), std::move(write)}));
   for (uint32_t port = first; port < uint32_t{first} + count && port < 65536; ++port) {
-    owner_[port] = static_cast<int16_t>(id);
+    OwnerEntry(static_cast<uint16_t>(port)) = static_cast<int16_t>(id);
   }
   return Registration(this, id);
 }
 
 void Ports::Unregister(int id) {
+  const Device& gone = *devices_[id];
+  const uint32_t first = gone.first;
+  const uint32_t end = std::min<uint32_t>(first + gone.count, 65536);
   devices_[id].reset();
-  // A port the device had taken over from an earlier one goes back to the newest device
-  // still registered for it.
-  for (uint32_t port = 0; port < owner_.size(); ++port) {
-    if (owner_[port] != id) continue;
-    owner_[port] = -1;
+  // Only the device's own ports can change hands. A port the device had taken over from
+  // an earlier one goes back to the newest device still registered for it.
+  for (uint32_t port = first; port < end; ++port) {
+    if (Owner(static_cast<uint16_t>(port)) != id) continue;
+    int16_t& owner = OwnerEntry(static_cast<uint16_t>(port));
+    owner = -1;
     for (int other = id - 1; other >= 0; --other) {
       const Device* device = devices_[other].get();
-      if (device != nullptr && port >= device->first && port < uint32_t{device->first} + device->count) {
-        owner_[port] = static_cast<int16_t>(other);
+      if (device != nullptr && port >= device->first &&
+          port < uint32_t{device->first} + device->count) {
+        owner = static_cast<int16_t>(other);
         break;
       }
     }
@@ -50,7 +66,7 @@ void Ports::Unregister(int id) {
 }
 
 uint8_t Ports::In(uint16_t port) {
-  const int id = owner_[port];
+  const int id = Owner(port);
   const uint8_t value = (id >= 0 && devices_[id]->read) ? devices_[id]->read(port) : 0xFF;
   if (logging_) log_.push_back({false, port, value});
   return value;
@@ -58,7 +74,7 @@ uint8_t Ports::In(uint16_t port) {
 
 void Ports::Out(uint16_t port, uint8_t value) {
   if (logging_) log_.push_back({true, port, value});
-  const int id = owner_[port];
+  const int id = Owner(port);
   if (id >= 0 && devices_[id]->write) devices_[id]->write(port, value);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,16 @@ class Ports {
   void Unregister(int id);
 
   std::vector<std::unique_ptr<Device>> devices_;  // indexed by registration id
-  std::vector<int16_t> owner_;                    // port -> device id, -1 for none
+  // Port -> device id, -1 for none, in blocks of 256 ports made when a device first
+  // registers in one: a program uses a handful of ports, and a table of all 65536 would
+  // be 128 KB touched at every start.
+  using OwnerBlock = std::array<int16_t, 256>;
+  int Owner(uint16_t port) const {
+    const OwnerBlock* block = owner_[port >> 8].get();
+    return block == nullptr ? -1 : (*block)[port & 0xFF];
+  }
+  int16_t& OwnerEntry(uint16_t port);
+  std::array<std::unique_ptr<OwnerBlock>, 256> owner_;
   bool logging_ = false;
   std::vector<Access> log_;
 };

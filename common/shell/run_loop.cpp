@@ -51,30 +51,44 @@ void RunLoop::ShowCompleted() {
                         std::string(layout_.completed.text) + DecimalText(completed_count_));
 }
 
+std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {
+  const int64_t chunk_size = layout_.chunk_size;
+  const int64_t left = source_.file_size() - offset;
+  if (layout_.in_place) {
+    // The target stands where the source is read, so the read lands at its file offset's
+    // place in a page, and the batch's last chunk reaches the target's next write.
+    const int64_t chunks =
+        std::max<int64_t>(1, (target_.ToBatchEnd() + chunk_size - 1) / chunk_size);
+    return target_.Room(static_cast<size_t>(std::min(left, chunks * chunk_size)));
+  }
+  const int64_t batch_size = std::max<int64_t>(1, kBatchBytes / chunk_size) * chunk_size;
+  if (read_buffer_.size() == 0)
+    read_buffer_ = fileio::AlignedBuffer(fileio::kPageSize + batch_size);
+  return read_buffer_.PlacedFor(offset, static_cast<size_t>(std::min(left, batch_size)));
+}
+
 RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
   const int64_t file_size = source_.file_size();
   const int64_t chunk_size = layout_.chunk_size;
-  const int64_t batch_size = std::max<int64_t>(1, kBatchBytes / chunk_size) * chunk_size;
   int64_t read_count = completed_count_;  // source bytes read so far
-  size_t next = 0;                        // where the next chunk starts in the batch
-  chunk_buffer_.clear();
+  std::span<uint8_t> batch;
+  size_t next = 0;  // where the next chunk starts in the batch
   while (true) {
     const int64_t remaining = file_size - completed_count_;
     if (remaining <= 0) return Outcome::kDone;
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
     const bool last = remaining <= chunk_size;
     const auto length = static_cast<size_t>(last ? remaining : chunk_size);
-    if (next == chunk_buffer_.size()) {
-      chunk_buffer_.assign(static_cast<size_t>(std::min(file_size - read_count, batch_size)),
-                           voc::kSilenceByte);
-      if (!source_.Read(chunk_buffer_)) {
+    if (next == batch.size()) {
+      batch = NextBatch(read_count);
+      if (!source_.Read(batch)) {
         target_.Discard();
         return Outcome::kFailed;
       }
-      read_count += static_cast<int64_t>(chunk_buffer_.size());
+      read_count += static_cast<int64_t>(batch.size());
       next = 0;
     }
-    const std::span<uint8_t> chunk(chunk_buffer_.data() + next, length);
+    const std::span<uint8_t> chunk = batch.subspan(next, length);
     next += length;
     const auto output = transform(chunk, last);
     if (!output) {

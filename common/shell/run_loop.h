@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
@@ -19,6 +20,10 @@ namespace shell {
 // Where the run loop writes its status texts in the main window.
 struct RunLayout {
   int chunk_size;
+  // The transform gives each chunk back in place, as long as it came: the source is then
+  // read straight into the buffer that is written. A transform that makes other bytes
+  // makes them in TargetFile::Room, or anywhere else at the cost of a copy.
+  bool in_place = true;
   Text file_size{11, 10, "File Size: "};
   Text completed{11, 11, "Completed: "};
 };
@@ -51,8 +56,12 @@ class RunLoop {
   const RunLayout& layout_;
   SourceFile& source_;
   TargetFile& target_;
+  // The whole chunks of the next read, from `offset` on: in place, those that bring the
+  // target to its next write; else about 128 KB.
+  std::span<uint8_t> NextBatch(int64_t offset);
+
   int64_t completed_count_ = voc::kPrefixSize;  // CompletedCount
-  std::vector<uint8_t> chunk_buffer_;           // the chunks of one read
+  fileio::AlignedBuffer read_buffer_;           // the chunks of one read, when not in place
 };
 
 // Keeps the target (TargetFile::Keep) only when every source is as it was when it was

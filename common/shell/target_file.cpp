@@ -11,8 +11,6 @@
 namespace shell {
 namespace {
 
-// Bytes gathered before one write: a few chunks, a fraction of the system calls.
-constexpr size_t kBatchBytes = 128 * 1024;
 // The target name that stands for standard output.
 constexpr std::string_view kStandardOutputName = "-";
 
@@ -99,19 +97,24 @@ bool TargetFile::CheckLength(int64_t target_length) {
 bool TargetFile::Create() {
   handle_ = file_.Create();
   if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
-  pending_.reserve(kBatchBytes + 65536);
   return true;
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
-  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-  return pending_.size() < kBatchBytes || Flush();
+  batch_.Add(bytes);
+  for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
+    fileio::FileWrite(handle_, ready);
+    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    batch_.Written(ready.size());
+  }
+  return true;
 }
 
 bool TargetFile::Flush() {
-  if (pending_.empty()) return true;
-  fileio::FileWrite(handle_, pending_);
-  pending_.clear();
+  const auto waiting = batch_.All();
+  if (waiting.empty()) return true;
+  fileio::FileWrite(handle_, waiting);
+  batch_.Clear();
   if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
   return true;
 }
@@ -143,7 +146,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
 }
 
 void TargetFile::Discard() {
-  pending_.clear();
+  batch_.Clear();
   handle_ = fileio::kNoFile;
   file_.Discard();
 }

@@ -15,6 +15,7 @@
 #include "common/fileio/file_access.h"
 #include "common/fileio/replacing_file.h"
 #include "common/shell/shell.h"
+#include "common/shell/write_batch.h"
 
 namespace shell {
 
@@ -36,8 +37,13 @@ class TargetFile {
   // Creates the file under its temporary name.
   bool Create();
 
-  // Appends bytes; they reach the file several chunks at a time.
+  // Appends bytes; they reach the file several chunks at a time, each write ending on a
+  // 128 KB offset. Bytes made in room() are taken without a copy.
   bool Write(std::span<const uint8_t> bytes);
+  // Space for the next `count` bytes in the buffer that is written.
+  std::span<uint8_t> Room(size_t count) { return batch_.Room(count); }
+  // How many bytes are still to come before the next write.
+  int64_t ToBatchEnd() const { return batch_.ToBoundary(); }
   // Writes what is waiting.
   bool Flush();
   bool WriteTerminator();
@@ -67,7 +73,7 @@ class TargetFile {
   const std::string& name_;
   fileio::ReplacingFile file_;
   fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
-  std::vector<uint8_t> pending_;
+  WriteBatch batch_;
   int exit_status_ = kExitOk;
 };
 

@@ -22,4 +22,10 @@ void StepBack(ChunkWalk& walk) {
   }
 }
 
+int32_t BatchFront(const ChunkWalk& walk, int32_t chunks) {
+  // Each step back moves a whole step, until the front-most chunk starts at offset 32.
+  const int64_t front = int64_t{walk.read_position} - int64_t{walk.step} * (chunks - 1);
+  return static_cast<int32_t>(std::max<int64_t>(voc::kPrefixSize, front));
+}
+
 }  // namespace back

@@ -2,7 +2,8 @@
 
 // The backward walk over a source's sample region, offsets 32 up to (not including) its
 // last byte: chunks of at most 10240 bytes from the end towards the start. Each chunk
-// lies right in front of the one before, so the chunks join without gap or overlap.
+// lies right in front of the one before, so the chunks join without gap or overlap, and
+// several of them can be read at once.
 
 #include <cstdint>
 
@@ -28,5 +29,9 @@ ChunkWalk FirstChunk(int32_t file_length);
 // starts at offset 32 and holds the bytes not yet read, none when the sample count is a
 // whole multiple of k.
 void StepBack(ChunkWalk& walk);
+
+// Where the front-most of `chunks` chunks starts, the chunk of `walk` and those in front
+// of it: the start of one read that holds them all.
+int32_t BatchFront(const ChunkWalk& walk, int32_t chunks);
 
 }  // namespace back

@@ -1,14 +1,16 @@
 #include "tools/back/vocback.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
+#include "common/shell/write_batch.h"
 #include "pc/stop_signal.h"
 #include "tools/back/chunk_walk.h"
 #include "tools/back/reverse_bytes.h"
@@ -59,29 +61,38 @@ void ShowNumber(shell::ConverterShell& shell, int row, long long value) {
                        shell::DecimalText(value));
 }
 
-// The chunks from the end of the sample region to its start, each read, reversed and
-// written; the keyboard is polled once after each chunk but the last.
+// The chunks from the end of the sample region to its start, each reversed and written;
+// the keyboard is polled once after each chunk but the last. The chunks are read several
+// at a time: one read holds those that bring the target to its next write.
 Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
                       shell::TargetFile& target) {
   int32_t completed_count = voc::kPrefixSize;
   ChunkWalk walk = FirstChunk(static_cast<int32_t>(source.file_size()));
-  std::vector<uint8_t> chunk_buffer(walk.chunk_length, voc::kSilenceByte);
-  std::vector<uint8_t> reversed(chunk_buffer.size());
+  fileio::AlignedBuffer read_buffer(fileio::kPageSize + shell::WriteBatch::kBoundary + walk.step);
+  std::span<uint8_t> batch;  // the bytes of the latest read
+  int32_t batch_start = 0;   // their offset in the source
   while (true) {
     // The front-most chunk is empty when the sample count is a multiple of the step.
-    if (!chunk_buffer.empty()) {
-      if (!source.ReadAt(walk.read_position, chunk_buffer)) return Outcome::kFailed;
-      reversed.resize(chunk_buffer.size());
-      ReverseBytes(chunk_buffer, reversed);
+    if (walk.chunk_length > 0) {
+      if (batch.empty() || walk.read_position < batch_start) {
+        const int32_t end = walk.read_position + walk.chunk_length;
+        const int64_t chunks =
+            std::max<int64_t>(1, (target.ToBatchEnd() + walk.step - 1) / walk.step);
+        batch_start = BatchFront(walk, static_cast<int32_t>(chunks));
+        batch = read_buffer.PlacedFor(batch_start, static_cast<size_t>(end - batch_start));
+        if (!source.ReadAt(batch_start, batch)) return Outcome::kFailed;
+      }
+      const auto chunk = batch.subspan(walk.read_position - batch_start, walk.chunk_length);
+      const std::span<uint8_t> reversed = target.Room(chunk.size());
+      ReverseBytes(chunk, reversed);
       if (!target.Write(reversed)) return Outcome::kFailed;
     }
-    completed_count += static_cast<int32_t>(chunk_buffer.size());
+    completed_count += walk.chunk_length;
     ShowNumber(shell, kCountRow, completed_count);
     if (walk.last) return Outcome::kDone;
     StepBack(walk);
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
     if (shell.machine().keyboard.PollForEsc()) return Outcome::kAborted;
-    if (walk.last) chunk_buffer.assign(walk.chunk_length, voc::kSilenceByte);
   }
 }
 
@@ -116,7 +127,8 @@ int Convert(shell::ConverterShell& shell) {
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
     PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name), std::string(kPackedText)};
+    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name),
+                                  std::string(kPackedText)};
     PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(packed.Whole());
     return shell::kExitStopped;

@@ -106,6 +106,12 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
       {10240, {" 10272"}},
       {10241, {" 10272"}},
       {25000, {" 10272", " 20512"}},
+      // Several reads of 13 chunks, the last one shorter.
+      {300000,
+       {" 10272",  " 20512",  " 30752",  " 40992",  " 51232",  " 61472",  " 71712",  " 81952",
+        " 92192",  " 102432", " 112672", " 122912", " 133152", " 143392", " 153632", " 163872",
+        " 174112", " 184352", " 194592", " 204832", " 215072", " 225312", " 235552", " 245792",
+        " 256032", " 266272", " 276512", " 286752", " 296992"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.samples);
@@ -176,6 +182,18 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
       EXPECT_TRUE(machine_.console.errors.empty());
     }
   }
+  // Esc after 14 chunks, read in one batch and written partly in the target's first
+  // 128 KB write: the kept file holds exactly those chunks.
+  const Bytes longer = MakeSource(400000);
+  WriteFile("IN.VOC", longer);
+  std::filesystem::remove("OUT.VOC");
+  machine_.keyboard.TypeAfterPolls(13, "\x1bY");
+  EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitStopped);
+  Bytes expected = Reversed(longer, longer.size() - 1 - 14 * 10240);
+  const auto block_length = voc::BlockLengthBytes(14 * 10240 + 2);
+  std::copy(block_length.begin(), block_length.end(), expected.begin() + 27);
+  EXPECT_EQ(ReadFile("OUT.VOC"), expected);
+
   WriteFile("IN.VOC", source);
   std::filesystem::remove("OUT.VOC");
   EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);  // input ends: as N

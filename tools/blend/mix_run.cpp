@@ -1,11 +1,13 @@
 #include "tools/blend/mix_run.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "common/fileio/aligned_buffer.h"
 #include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
+#include "common/shell/write_batch.h"
 #include "common/voc/voc.h"
 #include "pc/stop_signal.h"
 #include "tools/blend/mixing.h"
@@ -22,10 +24,6 @@ constexpr int kPackedColumn = 24;
 constexpr int kPackedRow = 11;
 constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kPackedText = " is a PACKED file.";
-// Chunks and pieces are read and written this many at a time: the same bytes and the
-// same progress counts with a fifteenth of the system calls.
-constexpr int kChunksPerBlock = 15;
-constexpr int32_t kBlockSize = kChunksPerBlock * kMixChunkSize;
 
 class Mix {
  public:
@@ -41,6 +39,12 @@ class Mix {
  private:
   // Counts a chunk or piece written and shows the count.
   void ShowProgress(int32_t added);
+  // Counts the chunks of up to 4096 bytes that a block of `length` bytes holds.
+  void ShowBlock(int32_t length);
+  // How many bytes the next block holds: the whole chunks that bring the target to its
+  // next write, at most `left`. The same bytes and the same progress counts as chunk by
+  // chunk, with a thirty-second of the system calls.
+  int32_t BlockSize(int32_t left) const;
 
   shell::ConverterShell& shell_;
   shell::SourceFile& longer_;
@@ -50,43 +54,49 @@ class Mix {
   int32_t progress_count_ = voc::kPrefixSize;
 };
 
+int32_t Mix::BlockSize(int32_t left) const {
+  const int64_t chunks =
+      std::max<int64_t>(1, (target_.ToBatchEnd() + kMixChunkSize - 1) / kMixChunkSize);
+  return static_cast<int32_t>(std::min<int64_t>(left, chunks * kMixChunkSize));
+}
+
 bool Mix::MixStretch(int32_t length, float mix_factor) {
-  std::vector<uint8_t> block_1(kBlockSize, voc::kSilenceByte);
-  std::vector<uint8_t> block_2(kBlockSize, voc::kSilenceByte);
-  std::vector<uint8_t> mixed(kBlockSize);
+  // Source 1 is read straight into the target's buffer and mixed there; both reads land
+  // at their file offsets' places in a page, as the target's bytes do.
+  fileio::AlignedBuffer buffer_2(fileio::kPageSize + shell::WriteBatch::kBoundary + kMixChunkSize);
   for (int32_t done = 0; done < length;) {
     if (pc::PendingStopSignal() != 0) return false;
-    const size_t bytes = std::min(length - done, kBlockSize);
-    const std::span<uint8_t> part_1 = std::span(block_1).first(bytes);
-    const std::span<uint8_t> part_2 = std::span(block_2).first(bytes);
-    const std::span<uint8_t> out = std::span(mixed).first(bytes);
-    if (!source_1_.Read(part_1) || !source_2_.Read(part_2)) return false;
-    MixChunk(part_1, part_2, mix_factor, out);
-    if (!target_.Write(out)) return false;
-    // The chunks of up to 4096 bytes that the block holds, counted one by one.
-    for (size_t counted = 0; counted < bytes; counted += kMixChunkSize) {
-      ShowProgress(static_cast<int32_t>(std::min<size_t>(bytes - counted, kMixChunkSize)));
-    }
-    done += static_cast<int32_t>(bytes);
+    const int32_t bytes = BlockSize(length - done);
+    const int64_t offset = voc::kPrefixSize + int64_t{done};
+    const std::span<uint8_t> mixed = target_.Room(static_cast<size_t>(bytes));
+    const std::span<uint8_t> part_2 = buffer_2.PlacedFor(offset, static_cast<size_t>(bytes));
+    if (!source_1_.Read(mixed) || !source_2_.Read(part_2)) return false;
+    MixChunk(mixed, part_2, mix_factor, mixed);
+    if (!target_.Write(mixed)) return false;
+    ShowBlock(bytes);
+    done += bytes;
   }
   return true;
 }
 
 bool Mix::CopyRest() {
-  std::vector<uint8_t> block;
   // The longer source's length fits one VOC block, so 32 bits, once the target is checked.
   auto rest = static_cast<int32_t>(longer_.file_size() - progress_count_);
   while (rest > 0) {
     if (pc::PendingStopSignal() != 0) return false;
-    block.assign(std::min(rest, kBlockSize), voc::kSilenceByte);
+    const std::span<uint8_t> block = target_.Room(static_cast<size_t>(BlockSize(rest)));
     if (!longer_.Read(block) || !target_.Write(block)) return false;
-    const int32_t length = static_cast<int32_t>(block.size());
-    for (int32_t counted = 0; counted < length; counted += kMixChunkSize) {
-      ShowProgress(std::min(length - counted, int32_t{kMixChunkSize}));
-    }
+    const auto length = static_cast<int32_t>(block.size());
+    ShowBlock(length);
     rest -= length;
   }
   return true;
+}
+
+void Mix::ShowBlock(int32_t length) {
+  for (int32_t counted = 0; counted < length; counted += kMixChunkSize) {
+    ShowProgress(std::min(length - counted, int32_t{kMixChunkSize}));
+  }
 }
 
 void Mix::ShowProgress(int32_t added) {
@@ -104,8 +114,8 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
     const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
-    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow,
-                         shell::kMainAttribute, std::string(kPackedBlankCount, ' '));
+    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow, shell::kMainAttribute,
+                         std::string(kPackedBlankCount, ' '));
     shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,
                          text.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(text.Whole());
@@ -119,7 +129,8 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
       mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.file_size())), mix_factor) &&
       mix.CopyRest();
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (!done) return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
+  if (!done)
+    return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
   if (!shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
     return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
   }

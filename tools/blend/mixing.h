@@ -16,6 +16,7 @@ uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 
 // out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time
 // where the processor has SSE2, with the same single-precision steps in every lane.
+// `out` may be `a` itself: each sample is read before its own place is written.
 void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
               std::span<uint8_t> out);
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/voc/voc.h"
 
 namespace blend {
@@ -97,6 +97,17 @@ TEST_F(VocBlendToolsTest, SoxReadsTheWholeMixOfAShorterAndALongerSource) {
   EXPECT_EQ(ReadFile("SOX.RAW").size(), 150000u - 33);
 }
 
+TEST_F(VocBlendTest, LongSourcesAreMixedAndCopiedAcrossTheTargetsWrites) {
+  // The mixed stretch and the rest both span several of the target's 128 KB writes.
+  const Bytes shorter = MakeSource(300000, 7, 165);
+  const Bytes longer = MakeSource(450001, 8, 131);
+  WriteFile("A.VOC", shorter);
+  WriteFile("B.VOC", longer);
+  ASSERT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitOk);
+  EXPECT_EQ(ReadFile("C.VOC"), Expected(shorter, longer, 300000 - 33, 0.5));
+  EXPECT_EQ(Main(3, 12, 19), "Completed : 450001 ");
+}
+
 TEST_F(VocBlendTest, EqualSizesTakeSourceOnesPrefixAndRest) {
   const Bytes one = MakeSource(20000, 3, 131);
   const Bytes two = MakeSource(20000, 4, 165);
@@ -115,9 +126,8 @@ TEST_F(VocBlendTest, MixesTheShorterSourceWholeButItsFinalByte) {
     size_t shorter_size;
     size_t mixed_bytes;
   } cases[] = {
-      {20, 0}, {33, 0}, {34, 1},  // no sound data before the final byte: copied through
-      {133, 100},  {1000, 967},   {6144, 6111},
-      {6145, 6112}, {10240, 10207}, {14337, 14304},
+      {20, 0},    {33, 0},     {34, 1},  // no sound data before the final byte: copied through
+      {133, 100}, {1000, 967}, {6144, 6111}, {6145, 6112}, {10240, 10207}, {14337, 14304},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shorter_size);

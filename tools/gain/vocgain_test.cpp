@@ -50,7 +50,8 @@ class VocGainTest : public shell::testing::ConverterTest {
 };
 
 TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
-  for (const size_t length : {20000u, 8224u, 1000u, 33u, 32u}) {
+  // Longer files cross the 128 KB batches the target is written in.
+  for (const size_t length : {20000u, 8224u, 1000u, 33u, 32u, 131104u, 131105u, 400001u}) {
     SCOPED_TRACE(length);
     const Bytes source = MakeVocOfLength(length);
     WriteFile("IN.VOC", source);
@@ -75,29 +76,35 @@ TEST_F(VocGainTest, ShowsTheStatusLines) {
 }
 
 TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
-  const Bytes source = MakeVocOfLength(20000);
+  const Bytes source = MakeVocOfLength(400000);
   const Bytes earlier(5000, 7);
-  for (const char answer : {'Y', 'y', 'N', 'n'}) {
-    SCOPED_TRACE(answer);
-    WriteFile("IN.VOC", source);
-    WriteFile("OUT.VOC", earlier);
-    machine_.keyboard.Type("\r\rD\r50\r");
-    machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bx");  // Esc, then a key the question ignores
-    machine_.keyboard.Type(std::string(1, answer));
-    EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), shell::kExitStopped);
-    EXPECT_EQ(Main(11, 11, 17), "Completed:  8224 ");
-    if (answer == 'Y' || answer == 'y') {
-      const Bytes target = ReadFile("OUT.VOC");
-      ASSERT_EQ(target.size(), 8225u);
-      Bytes expected = Expected(Bytes(source.begin(), source.begin() + 8224 + 1), 0.5);
-      expected[8224] = 0;
-      EXPECT_EQ(target, expected);
-      EXPECT_EQ(BlockLengthOf(target), 8194u);
-      EXPECT_EQ(Main(29, 12, 19), "Keep File? (Y/N)   ");
-    } else {
-      // The part is gone; the file the name held before the run is as it was.
-      EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
-      EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+  // Esc in the second chunk, and in one after the first 128 KB write.
+  for (const size_t chunks_done : {1u, 19u}) {
+    for (const char answer : {'Y', 'y', 'N', 'n'}) {
+      SCOPED_TRACE(::testing::Message() << chunks_done << answer);
+      const size_t completed = 32 + chunks_done * 8192;
+      WriteFile("IN.VOC", source);
+      WriteFile("OUT.VOC", earlier);
+      machine_.keyboard.Type("\r\rD\r50\r");
+      // Esc, then a key the question ignores
+      machine_.keyboard.TypeAfterPolls(static_cast<long>(chunks_done * 8192 + 100), "\x1bx");
+      machine_.keyboard.Type(std::string(1, answer));
+      EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), shell::kExitStopped);
+      const std::string count = std::to_string(completed);
+      EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
+      if (answer == 'Y' || answer == 'y') {
+        const Bytes target = ReadFile("OUT.VOC");
+        ASSERT_EQ(target.size(), completed + 1);
+        Bytes expected = Expected(Bytes(source.begin(), source.begin() + completed + 1), 0.5);
+        expected[completed] = 0;
+        EXPECT_EQ(target, expected);
+        EXPECT_EQ(BlockLengthOf(target), completed - 30);
+        EXPECT_EQ(Main(29, 12, 19), "Keep File? (Y/N)   ");
+      } else {
+        // The part is gone; the file the name held before the run is as it was.
+        EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+        EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+      }
     }
   }
 }

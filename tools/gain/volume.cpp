@@ -1,5 +1,14 @@
 #include "tools/gain/volume.h"
 
+// The C library's header is written for C: clang's C++ has no _Bool (GCC's takes it).
+#if defined(__clang__)
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier): the header's own word
+#include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +58,24 @@ uint8_t ScaleSample(uint8_t byte, float volume_factor) {
   return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+bool HaveAvx2() {
+  // What the C library found when the program started (the processor has AVX2 and the
+  // system saves its registers): the compiler's own check would question the processor
+  // again, at every start, and each question is a trap to the hypervisor on a virtual
+  // machine.
+  return CPU_FEATURE_ACTIVE(AVX2);
+}
+
+ClipRange ClipRangeOf(float volume_factor) {
+  const auto unclipped = [volume_factor](int byte) {
+    return std::nearbyint((byte - 128) * static_cast<double>(volume_factor)) + 128;
+  };
+  ClipRange range{0, 255};
+  while (unclipped(range.lowest) < 0) ++range.lowest;
+  while (unclipped(range.highest) > 255) --range.highest;
+  return range;
+}
+
 SampleTable MakeSampleTable(float volume_factor) {
   SampleTable table;
   for (int byte = 0; byte < 256; ++byte) {
@@ -87,12 +114,11 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
   for (; i + 8 <= end; i += 8) {
     uint64_t in;
     std::memcpy(&in, bytes + i, 8);
-    const uint64_t out = uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
-                         uint64_t{table[(in >> 16) & 0xFF]} << 16 |
-                         uint64_t{table[(in >> 24) & 0xFF]} << 24 |
-                         uint64_t{table[(in >> 32) & 0xFF]} << 32 |
-                         uint64_t{table[(in >> 40) & 0xFF]} << 40 |
-                         uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
+    const uint64_t out =
+        uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
+        uint64_t{table[(in >> 16) & 0xFF]} << 16 | uint64_t{table[(in >> 24) & 0xFF]} << 24 |
+        uint64_t{table[(in >> 32) & 0xFF]} << 32 | uint64_t{table[(in >> 40) & 0xFF]} << 40 |
+        uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
     std::memcpy(bytes + i, &out, 8);
   }
   for (; i < end; ++i) bytes[i] = table[bytes[i]];
@@ -100,6 +126,7 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
 
 void ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
   size_t i = begin;
+  if (map.avx2) i += ScaleAvx2(bytes + begin, end - begin, map.volume_factor, map.clip_range).done;
 #if defined(__SSE2__)
   if (map.vector_exact) {
     const __m128 factor = _mm_set1_ps(map.volume_factor);
@@ -120,6 +147,13 @@ SampleMap MakeSampleMap(float volume_factor) {
   for (size_t i = 0; i < all.size(); i += 16) ScaleSixteen(all.data() + i, factor);
   map.vector_exact = all == map.table;
 #endif
+  map.clip_range = ClipRangeOf(volume_factor);
+  if (HaveAvx2()) {
+    std::array<uint8_t, 256> wide;
+    for (int byte = 0; byte < 256; ++byte) wide[byte] = static_cast<uint8_t>(byte);
+    ScaleAvx2(wide.data(), wide.size(), volume_factor, map.clip_range);
+    map.avx2 = wide == map.table;
+  }
   return map;
 }
 

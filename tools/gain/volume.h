@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "pc/keyboard.h"
+#include "tools/gain/volume_avx2.h"
 
 namespace gain {
 
@@ -36,11 +37,18 @@ SampleTable MakeSampleTable(float volume_factor);
 // The scaling of one run: the table, and whether sixteen bytes at a time in single
 // precision give exactly the table's bytes for this factor (checked on all 256 values
 // when it is made; where the single product could round across a half, they may not).
+// Where the processor has AVX2 and it is exact for the factor too, thirty-two bytes at a
+// time.
 struct SampleMap {
   SampleTable table;
   float volume_factor;
   bool vector_exact;
+  bool avx2 = false;
+  ClipRange clip_range{0, 255};
 };
+
+// The bytes `volume_factor` scales without clipping.
+ClipRange ClipRangeOf(float volume_factor);
 SampleMap MakeSampleMap(float volume_factor);
 
 // Scales the first `count` bytes of a chunk in place, polling the keyboard after each

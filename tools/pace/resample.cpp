@@ -6,6 +6,16 @@
 #include "pc/paced_keyboard.h"
 
 namespace pace {
+namespace {
+
+// The output never overlaps the chunk or the picks: saying so lets the loop run without
+// reloading after each byte stored.
+void Pick(uint8_t* __restrict out, const uint8_t* __restrict in, const uint16_t* __restrict picks,
+          size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
+}
+
+}  // namespace
 
 Resampler::Resampler(float step, int longest_chunk) {
   const float length = static_cast<float>(longest_chunk);
@@ -15,18 +25,26 @@ Resampler::Resampler(float step, int longest_chunk) {
   }
 }
 
-bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
-                         std::vector<uint8_t>& output) const {
+size_t Resampler::Count(size_t length) const {
   // Positions rise: those up to the chunk's length come first.
   const auto end =
-      std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(chunk.size()));
-  output.resize(static_cast<size_t>(end - positions_.begin()));
+      std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(length));
+  return static_cast<size_t>(end - positions_.begin());
+}
+
+bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                         std::vector<uint8_t>& output) const {
+  output.resize(Count(chunk.size()));
+  return Resample(chunk, keyboard, std::span<uint8_t>(output));
+}
+
+bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                         std::span<uint8_t> output) const {
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();
-  return pc::RunPolled(keyboard, output.size(), [=](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
-  });
+  return pc::RunPolled(keyboard, output.size(),
+                       [=](size_t begin, size_t end) { Pick(out, in, picks, begin, end); });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

@@ -27,6 +27,11 @@ class Resampler {
   // False when Esc stopped it; other keys are dropped.
   bool Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
                 std::vector<uint8_t>& output) const;
+  // The same picks into `output`, which holds Count(chunk.size()) bytes.
+  bool Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
+                std::span<uint8_t> output) const;
+  // How many bytes a chunk of `length` bytes gives.
+  size_t Count(size_t length) const;
 
  private:
   std::vector<float> positions_;  // P of each pick, rising

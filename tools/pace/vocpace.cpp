@@ -62,7 +62,7 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
 }
 
 int Convert(shell::ConverterShell& shell) {
-  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  static const shell::RunLayout run_layout{.chunk_size = kChunkSize, .in_place = false};
   shell::SourceFile source(shell, shell.source_name);
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
@@ -85,13 +85,15 @@ int Convert(shell::ConverterShell& shell) {
 
   pc::Keyboard& keyboard = shell.machine().keyboard;
   const Resampler resampler(rates.resample_step);
-  std::vector<uint8_t> output;
   const auto outcome = run.RunChunks(
       [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
         // The source's final byte, its terminator, follows the last chunk's picks unchanged.
         const auto picked = last ? chunk.first(chunk.size() - 1) : chunk;
-        if (!resampler.Resample(picked, keyboard, output)) return std::nullopt;
-        if (last) output.push_back(chunk.back());
+        const size_t count = resampler.Count(picked.size());
+        // The picks go straight into the buffer the target is written from.
+        const std::span<uint8_t> output = target.Room(count + (last ? 1 : 0));
+        if (!resampler.Resample(picked, keyboard, output.first(count))) return std::nullopt;
+        if (last) output[count] = chunk.back();
         return output;
       });
   return run.Finish(outcome, static_cast<uint8_t>(rates.new_time_constant));

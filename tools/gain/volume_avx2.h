@@ -1,0 +1,37 @@
+#pragma once
+
+// VOCGAIN's scaling thirty-two bytes at a time with AVX2, for processors that have it
+// (the caller asks HaveAvx2 first). Each lane takes the same single-precision steps as
+// the sixteen-byte SSE2 way, so the factors it gives the table's bytes for are checked
+// the same way.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gain {
+
+// True when the processor runs AVX2 instructions (asked once; in volume.cpp, which is
+// built for every processor).
+bool HaveAvx2();
+
+// The bytes a factor scales without clipping: lowest..highest, those whose exact
+// unclipped value lies in 0..255 (ClipRangeOf in volume.cpp). A factor is never negative,
+// so the bytes below and above clip.
+struct ClipRange {
+  int lowest;
+  int highest;
+};
+
+struct Avx2Scaled {
+  size_t done;       // bytes scaled: the whole 32-byte steps of the count
+  uint64_t clipped;  // of them, those outside the clip range
+};
+
+// (byte - 128) * factor in single precision, rounded half to even, + 128, clipped to
+// 0..255, in place, over the whole 32-byte steps of the first `count` bytes. The clips
+// are counted from the bytes as they came, against `range`: where the single product
+// rounds differently from the exact one, the byte is still the table's (the caller
+// checked), but its unclipped value could stand on the other side of a bound.
+Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRange range);
+
+}  // namespace gain

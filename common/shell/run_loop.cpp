@@ -77,7 +77,8 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
   }
 }
 
-int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
+int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant,
+                    RunSummary* summary) {
   if (outcome == Outcome::kFailed) return kExitFailed;
   if (outcome == Outcome::kInterrupted) return Interrupted(shell_, target_);
   ShowCompleted();
@@ -94,6 +95,11 @@ int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
     if (!target_.WriteTerminator()) return kExitFailed;
   }
   if (!target_.Keep(/*patch=*/true, new_time_constant)) return kExitFailed;
+  if (summary != nullptr) {
+    summary->size = target_.size();
+    summary->complete = outcome == Outcome::kDone;
+    shell_.ReportWritten(target_.name(), {source_.name(), target_.name()}, *summary);
+  }
   return outcome == Outcome::kDone ? kExitOk : kExitStopped;
 }
 

@@ -69,6 +69,7 @@ bool TargetFile::Create() {
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  size_ += static_cast<int64_t>(bytes.size());
   return pending_.size() < kBatchBytes || Flush();
 }
 

@@ -51,6 +51,8 @@ class TargetFile {
 
   const std::string& name() const { return name_; }
   int exit_status() const { return exit_status_; }
+  // The bytes written to the target so far.
+  int64_t size() const { return size_; }
 
  private:
   bool Refuse(const NamedText& text, int status = kExitStopped);
@@ -63,6 +65,7 @@ class TargetFile {
   fileio::FileHandle handle_ = fileio::kNoFile;
   std::vector<uint8_t> pending_;
   int exit_status_ = kExitOk;
+  int64_t size_ = 0;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "pc/terminal/converter_host.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ namespace {
 constexpr int kLeastColumns = TextScreen::kColumns;
 // A run that ended in an unforeseen way failed, like a failed file step.
 constexpr int kExitFailure = 2;
-constexpr int kLeastRows = TextScreen::kRows;
+// No converter screen puts anything on the 25th row, so a terminal of 24 rows shows all.
+constexpr int kLeastRows = TextScreen::kRows - 1;
 
 // Where the screen is drawn: standard output, or the controlling terminal when standard
 // output goes elsewhere (plain output such as a usage line stays on standard output).
@@ -81,12 +83,19 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
   return {};
 }
 
+// An empty stream of keys, opened once for the process.
+int NoKeys() {
+  static const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
 }  // namespace
 
 struct ConverterHost::Parts {
   // In pipe mode nobody watches or listens: the clock does not wait and the speaker is
   // silent, so the end effect and the windows' animation take no time.
-  Parts(bool pipe, std::FILE* out, std::string_view program_name)
+  // `key_fd` is where keys come from: the terminal, the piped keys, or nothing at all.
+  Parts(bool pipe, std::FILE* out, std::string_view program_name, int key_fd)
       : clock(pipe ? std::unique_ptr<Clock>(std::make_unique<UnwaitedClock>())
                    : std::make_unique<MonotonicClock>()),
         speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
@@ -95,7 +104,7 @@ struct ConverterHost::Parts {
         signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
-        stream_keyboard(STDIN_FILENO, *clock,
+        stream_keyboard(key_fd, *clock,
                         pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
         keyboard(stream_keyboard, *clock),
         console(pipe, std::string(program_name)),
@@ -122,7 +131,13 @@ struct ConverterHost::Parts {
 };
 
 std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_name,
-                                                     std::string* error) {
+                                                     std::string* error, bool plain_tool) {
+  if (plain_tool) {
+    // A plain command-line tool reads no key: standard input stays the sound's. The
+    // keyboard reads an empty stream, so a poll finds nothing.
+    return std::unique_ptr<ConverterHost>(new ConverterHost(
+        std::make_unique<Parts>(true, nullptr, program_name, NoKeys())));
+  }
   const bool pipe_mode = isatty(STDIN_FILENO) == 0;
   std::FILE* out = nullptr;
   if (!pipe_mode) {
@@ -134,7 +149,8 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
       return nullptr;
     }
   }
-  return std::unique_ptr<ConverterHost>(new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name)));
+  return std::unique_ptr<ConverterHost>(
+      new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name, STDIN_FILENO)));
 }
 
 ConverterHost::ConverterHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -146,14 +162,18 @@ Machine& ConverterHost::machine() { return parts_->machine; }
 StdConsole& ConverterHost::console() { return parts_->console; }
 
 int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, const CommandLine& command_line)) {
+                 int (*program)(Machine&, const CommandLine& command_line),
+                 bool (*wants_window)(const CommandLine& command_line)) {
+  // The command line is read first: help, version, a refused line and a plain run need
+  // no terminal.
+  const CommandLine command_line = CommandLine::FromArguments(argc, argv);
+  const bool plain = wants_window != nullptr && !wants_window(command_line);
   std::string error;
-  std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
+  std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error, plain);
   if (host == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  const CommandLine command_line = CommandLine::FromArguments(argc, argv);
   const auto say = [name](std::string_view text) {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(name.size()), name.data(),
                  static_cast<int>(text.size()), text.data());
@@ -161,9 +181,11 @@ int RunConverter(std::string_view name, int argc, char** argv,
   try {
     int status = program(host->machine(), command_line);
     const std::vector<std::string> errors = host->console().TakeErrors();
+    const std::vector<std::string> notes = host->console().TakeNotes();
     host.reset();
     // The window that showed them is gone with the terminal's alternate screen.
     for (const std::string& text : errors) say(text);
+    for (const std::string& line : notes) std::fprintf(stderr, "%s\n", line.c_str());
     // A stop signal that came outside a run (which says what it left) ends here.
     if (const int signal = PendingStopSignal(); signal != 0 && status != 128 + signal) {
       say("interrupted");

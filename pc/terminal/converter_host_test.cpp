@@ -171,9 +171,15 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
 }
 
 TEST(ConverterHostPtyTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
+  {
+    PtyRun run(80, 23);  // one row short of what the screens use
+    EXPECT_EQ(run.WaitStatus(), 1);
+    EXPECT_NE(run.output().find("at least 80 x 24; it is 80 x 23"), std::string::npos)
+        << run.output();
+  }
   PtyRun run(70, 20);
   EXPECT_EQ(run.WaitStatus(), 1);
-  EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 25; it is 70 x 20"),
+  EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 24; it is 70 x 20"),
             std::string::npos)
       << run.output();
   EXPECT_EQ(run.output().find("plain line"), std::string::npos);
@@ -191,7 +197,7 @@ TEST(ConverterHostPtyTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsD
       {"no-such-terminal", "vocgain: the terminal type \"no-such-terminal\" is not known"},
   };
   for (const auto& c : cases) {
-    PtyRun run(80, 25, c.term);
+    PtyRun run(80, 24, c.term);
     EXPECT_EQ(run.WaitStatus(), 1);
     EXPECT_NE(run.output().find(c.told), std::string::npos) << run.output();
     EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << run.output();
@@ -199,7 +205,7 @@ TEST(ConverterHostPtyTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsD
 }
 
 TEST(ConverterHostPtyTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {
-  PtyRun run(80, 25);
+  PtyRun run(80, 24);
   ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();  // the double frame's corner
   EXPECT_LT(run.output().find("plain line"), run.output().find(kEnterAlternate));
   EXPECT_TRUE(run.InKeyMode());
@@ -217,7 +223,7 @@ TEST(ConverterHostPtyTest, TerminatingSignalsGiveTheTerminalBack) {
   };
   for (const Case c : {Case{SIGTERM, 128 + SIGTERM}, Case{SIGINT, 128 + SIGINT},
                        Case{SIGHUP, 128 + SIGHUP}, Case{SIGSEGV, 1000 + SIGSEGV}}) {
-    PtyRun run(80, 25);
+    PtyRun run(80, 24);
     ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();
     kill(run.pid(), c.signal);
     EXPECT_EQ(run.WaitStatus(), c.status) << strsignal(c.signal);

@@ -37,6 +37,7 @@ class Mix {
   bool MixStretch(int32_t length, float mix_factor);
   // The longer source's bytes after the stretch, unchanged.
   bool CopyRest();
+  uint64_t clipped() const { return clipped_; }
 
  private:
   // Counts a chunk or piece written and shows the count.
@@ -48,6 +49,7 @@ class Mix {
   shell::SourceFile& source_2_;
   shell::TargetFile& target_;
   int32_t progress_count_ = voc::kPrefixSize;
+  uint64_t clipped_ = 0;
 };
 
 bool Mix::MixStretch(int32_t length, float mix_factor) {
@@ -61,7 +63,7 @@ bool Mix::MixStretch(int32_t length, float mix_factor) {
     const std::span<uint8_t> part_2 = std::span(block_2).first(bytes);
     const std::span<uint8_t> out = std::span(mixed).first(bytes);
     if (!source_1_.Read(part_1) || !source_2_.Read(part_2)) return false;
-    MixChunk(part_1, part_2, mix_factor, out);
+    clipped_ += MixChunk(part_1, part_2, mix_factor, out);
     if (!target_.Write(out)) return false;
     // The chunks of up to 4096 bytes that the block holds, counted one by one.
     for (size_t counted = 0; counted < bytes; counted += kMixChunkSize) {
@@ -97,7 +99,7 @@ void Mix::ShowProgress(int32_t added) {
 }  // namespace
 
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
-           shell::TargetFile& target, float mix_factor) {
+           shell::TargetFile& target, float mix_factor, shell::RunSummary summary) {
   const bool first_longer = LongerSource(source_1.file_size(), source_2.file_size()) == 1;
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
@@ -118,7 +120,12 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
       mix.MixStretch(MixedStretchLength(shorter.file_size()), mix_factor) && mix.CopyRest();
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
   if (!done) return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
-  return target.Keep(/*patch=*/false) ? shell::kExitOk : target.exit_status();
+  if (!target.Keep(/*patch=*/false)) return target.exit_status();
+  summary.size = target.size();
+  summary.rate = voc::RateFromTimeConstant(voc::TimeConstant(longer.prefix()));
+  summary.clipped = mix.clipped();
+  shell.ReportWritten(target.name(), {source_1.name(), source_2.name(), target.name()}, summary);
+  return shell::kExitOk;
 }
 
 }  // namespace blend

@@ -51,7 +51,7 @@ class VocBlendTest : public shell::testing::ConverterTest {
  protected:
   int Run(const std::string& command_line, const std::string& keys) {
     machine_.keyboard.Type(keys);
-    return VocBlend(machine_.machine(), command_line);
+    return VocBlend(machine_.machine(), pc::CommandLine(command_line));
   }
   // Main window cells (corner (8, 7)) as last shown with both windows open.
   std::string Main(int column, int row, int count) const {
@@ -222,7 +222,7 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
   WriteFile("B.VOC", MakeSource(200000, 16));
   const auto run = [this] {
     machine_.keyboard.Type("\r\r\r50\r");
-    return VocBlend(machine_.machine(), "A.VOC B.VOC C.VOC");
+    return VocBlend(machine_.machine(), pc::CommandLine("A.VOC B.VOC C.VOC"));
   };
   // A clean run, counted: the failures below hit the first and last transfers.
   fileio::SyscallFaults counted;

@@ -41,7 +41,7 @@ class VocGainTest : public shell::testing::ConverterTest {
  protected:
   int Run(const std::string& command_line, const std::string& keys) {
     machine_.keyboard.Type(keys);
-    return VocGain(machine_.machine(), command_line);
+    return VocGain(machine_.machine(), pc::CommandLine(command_line));
   }
   // Main window cells (corner (8, 8)) as last shown with both windows open.
   std::string Main(int column, int row, int count) const {
@@ -55,7 +55,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     const Bytes source = MakeVocOfLength(length);
     WriteFile("IN.VOC", source);
     machine_.keyboard.Type("\r\rI\r50\r");
-    ASSERT_EQ(VocGain(machine_.machine(), "in.voc out.voc"), 0);
+    ASSERT_EQ(VocGain(machine_.machine(), pc::CommandLine("in.voc out.voc")), 0);
     const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
     EXPECT_EQ(target, Expected(source, 1.5));
     EXPECT_EQ(BlockLengthOf(target), length - 31);
@@ -84,7 +84,7 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
     machine_.keyboard.Type("\r\rD\r50\r");
     machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bx");  // Esc, then a key the question ignores
     machine_.keyboard.Type(std::string(1, answer));
-    EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), shell::kExitStopped);
+    EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
     EXPECT_EQ(Main(11, 11, 17), "Completed:  8224 ");
     if (answer == 'Y' || answer == 'y') {
       const Bytes target = ReadFile("OUT.VOC");
@@ -129,7 +129,7 @@ TEST_F(VocGainTest, RefusesASourceAndTargetThatAreOneFile) {
   for (const char* target : {"IN.VOC", "in.voc", "./IN.VOC", "LINK.VOC", "HARD.VOC"}) {
     SCOPED_TRACE(target);
     machine_.keyboard.Type("\r\r");  // refused before the volume is asked
-    EXPECT_EQ(VocGain(machine_.machine(), std::string("IN.VOC ") + target), shell::kExitStopped);
+    EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine(std::string("IN.VOC ") + target)), shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);
     EXPECT_EQ(machine_.console.errors.back(), "Source and target are the same file.");
     EXPECT_TRUE(machine_.keyboard.empty());
@@ -187,7 +187,7 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
     machine_.keyboard.Type("\r\rI\r50\r");
     pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text,
                         machine_.console};
-    return VocGain(machine, "IN.VOC OUT.VOC");
+    return VocGain(machine, pc::CommandLine("IN.VOC OUT.VOC"));
   };
   // The source shrinks in the middle of the run: the next read comes back short.
   WriteFile("IN.VOC", MakeVocOfLength(400000));
@@ -244,14 +244,16 @@ TEST_F(VocGainTest, AStopSignalMidRunLeavesTheEarlierTargetAndNoTemporaryFile) {
   WriteFile("OUT.VOC", earlier);
   machine_.keyboard.Type("\r\rI\r50\r");
   machine_.keyboard.SignalAfterPolls(8192 + 100, SIGTERM);
-  EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), 128 + SIGTERM);
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), 128 + SIGTERM);
   EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
   EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
 }
 
 TEST_F(VocGainTest, UsageAndEscInTheForm) {
-  EXPECT_EQ(Run("in?.voc", ""), 0);
+  EXPECT_EQ(Run("in?.voc", ""), shell::kExitStopped);  // a name: the form, and no keys
+  EXPECT_EQ(machine_.console.printed, "");
+  EXPECT_EQ(Run("in.voc ?", ""), 0);
   EXPECT_EQ(machine_.console.printed, "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]\n\n\n");
   WriteFile("IN.VOC", MakeVocOfLength(100));
   EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);

@@ -83,8 +83,9 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
   for (const SettingOption& setting : spec.settings) {
     shorts += setting.short_name;
     if (!setting.value_name.empty()) shorts += ':';
-    longs.push_back({setting.long_name, setting.value_name.empty() ? no_argument : required_argument,
-                     nullptr, setting.short_name});
+    longs.push_back({setting.long_name,
+                     setting.value_name.empty() ? no_argument : required_argument, nullptr,
+                     setting.short_name});
   }
   longs.push_back({"quiet", no_argument, nullptr, 'q'});
   longs.push_back({"help", no_argument, nullptr, 'h'});

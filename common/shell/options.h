@@ -39,8 +39,8 @@ struct Options {
   bool quiet = false;
   // A setting option or --batch was given: no window, no form, no prompt, no key.
   bool plain_tool = false;
-  char setting = 0;           // the short name of the setting given, 0 for none
-  std::string setting_value;  // its value as given
+  char setting = 0;                // the short name of the setting given, 0 for none
+  std::string setting_value;       // its value as given
   std::vector<std::string> names;  // the words that are no options, in order
 };
 

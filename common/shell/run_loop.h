@@ -53,7 +53,7 @@ class RunLoop {
   SourceFile& source_;
   TargetFile& target_;
   int32_t completed_count_ = voc::kPrefixSize;  // CompletedCount
-  std::vector<uint8_t> chunk_buffer_;            // the chunks of one read
+  std::vector<uint8_t> chunk_buffer_;           // the chunks of one read
 };
 
 // After a stop signal: the target removed, one line saying so. Returns 128 + the signal.

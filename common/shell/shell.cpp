@@ -100,9 +100,8 @@ void ConverterShell::ReportWritten(std::string_view target, const std::vector<st
                                    const RunSummary& summary) {
   if (options_.quiet) return;
   const std::string program(layout_.options.program);
-  std::string line = program + ": wrote " + EscapedName(target) + ": " +
-                     std::to_string(summary.size) + " bytes, " + std::to_string(summary.rate) +
-                     " Hz, " + summary.setting;
+  std::string line = program + ": " + EscapedName(target) + ": " + std::to_string(summary.size) +
+                     " bytes, " + std::to_string(summary.rate) + " Hz, " + summary.setting;
   if (summary.clipped && *summary.clipped > 0) {
     line += ", " + std::to_string(*summary.clipped) +
             (*summary.clipped == 1 ? " sample clipped" : " samples clipped");

@@ -63,8 +63,8 @@ struct ShellLayout {
 
 // What a run wrote, for the summary line on standard error.
 struct RunSummary {
-  int64_t size = 0;  // bytes
-  int rate = 0;      // Hz
+  int64_t size = 0;                   // bytes
+  int rate = 0;                       // Hz
   std::string setting{};              // "louder by 50 %"
   std::optional<uint64_t> clipped{};  // samples clipped, where the tool counts them
   std::vector<std::string> again{};   // the options that repeat the setting

@@ -48,8 +48,8 @@ TEST_F(ShellTest, ResolvesCommandLineNames) {
       {pc::CommandLine("SONG.VOC out"), "SONG.VOC", "out"},  // the target is taken as it is
       {pc::CommandLine("a.b out.voc"), "", "out.voc"},  // a name with a point gets no extension
       {pc::CommandLine("nosuch out.voc"), "", "out.voc"},
-      {pc::CommandLine("in.voc -- -x"), "in.voc", "-x"},  // after "--" a name
-      {pc::CommandLine("in.voc -q out.voc"), "in.voc", "out.voc"},  // options anywhere
+      {pc::CommandLine("in.voc -- -x"), "in.voc", "-x"},                      // after "--" a name
+      {pc::CommandLine("in.voc -q out.voc"), "in.voc", "out.voc"},            // options anywhere
       {pc::CommandLine("in.voc " + long_path), "in.voc", long_path.c_str()},  // stay whole
       {pc::CommandLine(std::vector<std::string>{"my song.voc", "Loud Song.voc"}), "my song.voc",
        "Loud Song.voc"},  // each argument one word

@@ -64,8 +64,9 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
   if (out == nullptr) return name + ": the terminal cannot be opened for drawing";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    return name + ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
-                  "type (for example xterm-256color), or give the keys on standard input";
+    return name +
+           ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
+           "type (for example xterm-256color), or give the keys on standard input";
   }
   int result = 0;
   if (setupterm(nullptr, fileno(out), &result) != OK) {
@@ -104,8 +105,8 @@ struct ConverterHost::Parts {
         signals(std::make_unique<TerminalSignals>()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
-        stream_keyboard(key_fd, *clock,
-                        pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+        stream_keyboard(
+            key_fd, *clock, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
         keyboard(stream_keyboard, *clock),
         console(pipe, std::string(program_name)),
         machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
@@ -135,8 +136,8 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
   if (plain_tool) {
     // A plain command-line tool reads no key: standard input stays the sound's. The
     // keyboard reads an empty stream, so a poll finds nothing.
-    return std::unique_ptr<ConverterHost>(new ConverterHost(
-        std::make_unique<Parts>(true, nullptr, program_name, NoKeys())));
+    return std::unique_ptr<ConverterHost>(
+        new ConverterHost(std::make_unique<Parts>(true, nullptr, program_name, NoKeys())));
   }
   const bool pipe_mode = isatty(STDIN_FILENO) == 0;
   std::FILE* out = nullptr;

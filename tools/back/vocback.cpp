@@ -137,7 +137,8 @@ int Convert(shell::ConverterShell& shell) {
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
     PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name), std::string(kPackedText)};
+    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name),
+                                  std::string(kPackedText)};
     PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(packed.Whole());
     return shell::kExitStopped;

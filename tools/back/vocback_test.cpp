@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/voc/voc.h"
 
 namespace back {
@@ -178,7 +178,8 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
   }
   WriteFile("IN.VOC", source);
   std::filesystem::remove("OUT.VOC");
-  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1b"), shell::kExitStopped);  // input ends: as N
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1b"),
+            shell::kExitStopped);  // input ends: as N
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(BlockLengthOf(ReadFile("IN.VOC")), 25002u);
 }

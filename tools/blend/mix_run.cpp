@@ -105,8 +105,8 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
     const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
-    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow,
-                         shell::kMainAttribute, std::string(kPackedBlankCount, ' '));
+    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow, shell::kMainAttribute,
+                         std::string(kPackedBlankCount, ' '));
     shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,
                          text.Fitted(kInteriorWidth - kPackedColumn));
     shell.machine().console.Error(text.Whole());
@@ -119,7 +119,8 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   const bool done =
       mix.MixStretch(MixedStretchLength(shorter.file_size()), mix_factor) && mix.CopyRest();
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (!done) return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
+  if (!done)
+    return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
   if (!target.Keep(/*patch=*/false)) return target.exit_status();
   summary.size = target.size();
   summary.rate = voc::RateFromTimeConstant(voc::TimeConstant(longer.prefix()));

@@ -35,8 +35,8 @@ inline __m128i MixFour(__m128i a, __m128i b, __m128 factor, int& clipped) {
   const __m128i swing = _mm_sub_epi32(b, _mm_set1_epi32(voc::kSilenceByte));
   const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(swing), factor);
   __m128 s = _mm_add_ps(_mm_cvtepi32_ps(a), p);
-  const __m128 outside = _mm_or_ps(_mm_cmpgt_ps(s, _mm_set1_ps(255.0f)),
-                                   _mm_cmplt_ps(s, _mm_set1_ps(1.0f)));
+  const __m128 outside =
+      _mm_or_ps(_mm_cmpgt_ps(s, _mm_set1_ps(255.0f)), _mm_cmplt_ps(s, _mm_set1_ps(1.0f)));
   clipped += __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(outside)));
   s = _mm_min_ps(s, _mm_set1_ps(255.0f));
   s = _mm_max_ps(s, _mm_set1_ps(1.0f));

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 #include "common/voc/voc.h"
 
 namespace blend {
@@ -115,9 +115,8 @@ TEST_F(VocBlendTest, MixesTheShorterSourceWholeButItsFinalByte) {
     size_t shorter_size;
     size_t mixed_bytes;
   } cases[] = {
-      {20, 0}, {33, 0}, {34, 1},  // no sound data before the final byte: copied through
-      {133, 100},  {1000, 967},   {6144, 6111},
-      {6145, 6112}, {10240, 10207}, {14337, 14304},
+      {20, 0},    {33, 0},     {34, 1},  // no sound data before the final byte: copied through
+      {133, 100}, {1000, 967}, {6144, 6111}, {6145, 6112}, {10240, 10207}, {14337, 14304},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shorter_size);

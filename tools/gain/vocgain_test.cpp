@@ -10,8 +10,8 @@
 #include <new>
 
 #include "common/fileio/testing/syscall_faults.h"
-#include "common/shell/testing/converter_test_fixture.h"
 #include "common/shell/shell.h"
+#include "common/shell/testing/converter_test_fixture.h"
 
 namespace gain {
 namespace {
@@ -129,7 +129,8 @@ TEST_F(VocGainTest, RefusesASourceAndTargetThatAreOneFile) {
   for (const char* target : {"IN.VOC", "in.voc", "./IN.VOC", "LINK.VOC", "HARD.VOC"}) {
     SCOPED_TRACE(target);
     machine_.keyboard.Type("\r\r");  // refused before the volume is asked
-    EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine(std::string("IN.VOC ") + target)), shell::kExitStopped);
+    EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine(std::string("IN.VOC ") + target)),
+              shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);
     EXPECT_EQ(machine_.console.errors.back(), "Source and target are the same file.");
     EXPECT_TRUE(machine_.keyboard.empty());
@@ -185,8 +186,7 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
   };
   const auto run_with = [&](PollActionKeyboard& keyboard) {
     machine_.keyboard.Type("\r\rI\r50\r");
-    pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text,
-                        machine_.console};
+    pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text, machine_.console};
     return VocGain(machine, pc::CommandLine("IN.VOC OUT.VOC"));
   };
   // The source shrinks in the middle of the run: the next read comes back short.

@@ -114,12 +114,11 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
   for (; i + 8 <= end; i += 8) {
     uint64_t in;
     std::memcpy(&in, bytes + i, 8);
-    const uint64_t out = uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
-                         uint64_t{table[(in >> 16) & 0xFF]} << 16 |
-                         uint64_t{table[(in >> 24) & 0xFF]} << 24 |
-                         uint64_t{table[(in >> 32) & 0xFF]} << 32 |
-                         uint64_t{table[(in >> 40) & 0xFF]} << 40 |
-                         uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
+    const uint64_t out =
+        uint64_t{table[in & 0xFF]} | uint64_t{table[(in >> 8) & 0xFF]} << 8 |
+        uint64_t{table[(in >> 16) & 0xFF]} << 16 | uint64_t{table[(in >> 24) & 0xFF]} << 24 |
+        uint64_t{table[(in >> 32) & 0xFF]} << 32 | uint64_t{table[(in >> 40) & 0xFF]} << 40 |
+        uint64_t{table[(in >> 48) & 0xFF]} << 48 | uint64_t{table[in >> 56]} << 56;
     std::memcpy(bytes + i, &out, 8);
   }
   for (; i < end; ++i) bytes[i] = table[bytes[i]];

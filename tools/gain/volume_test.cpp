@@ -97,9 +97,9 @@ TEST(VolumeTest, ASampleClipsWhereItsScaledValueLeavesTheByteRange) {
     float factor;
     bool clips;
   } cases[] = {
-      {255, 1.0f, false}, {0, 1.0f, false},   {255, 1.5f, true},  {0, 1.5f, true},
-      {212, 1.5f, false}, {213, 1.5f, true},  {43, 1.5f, false},  {42, 1.5f, true},
-      {128, 99.99f, false}, {0, -0.5f, false}, {0, -1.5f, true}, {255, 0.0f, false},
+      {255, 1.0f, false},   {0, 1.0f, false},  {255, 1.5f, true}, {0, 1.5f, true},
+      {212, 1.5f, false},   {213, 1.5f, true}, {43, 1.5f, false}, {42, 1.5f, true},
+      {128, 99.99f, false}, {0, -0.5f, false}, {0, -1.5f, true},  {255, 0.0f, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SampleClips(c.byte, c.factor), c.clips) << int(c.byte) << " x " << c.factor;

@@ -164,7 +164,8 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
     machine_.keyboard.Type("\r\r8000\r");
     machine_.keyboard.TypeAfterPolls(2 * 4705 + 100, "\x1bx");  // then a key the question ignores
     machine_.keyboard.Type(std::string(1, answer));
-    EXPECT_EQ(VocPace(machine_with_screen_, pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+    EXPECT_EQ(VocPace(machine_with_screen_, pc::CommandLine("IN.VOC OUT.VOC")),
+              shell::kExitStopped);
     EXPECT_EQ(Main(11, 11, 18), "Completed:  13520 ");
     if (answer == 'Y') {
       // The prefix, the picks of the first two chunks, the terminator.

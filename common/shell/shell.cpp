@@ -1,5 +1,8 @@
 #include "common/shell/shell.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/fileio/effects.h"
 #include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
@@ -35,6 +38,11 @@ NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& c
 NamedText FailureText(std::string_view what, std::string_view name, int error) {
   return {"Cannot " + std::string(what) + " ", std::string(name),
           ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")"};
+}
+
+bool NameHoldsAFile(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
 }
 
 std::string FieldText(std::string_view name, int width) {

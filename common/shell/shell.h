@@ -163,6 +163,10 @@ NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& c
 // The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".
 NamedText FailureText(std::string_view what, std::string_view name, int error);
 
+// True when `name`, spelled exactly so, holds a regular file: after Esc then N, an
+// earlier target of that name is still there.
+bool NameHoldsAFile(const std::string& name);
+
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);
 // The name a field gives back: its text without trailing blanks, or the whole current

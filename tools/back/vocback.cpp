@@ -32,6 +32,7 @@ constexpr int kDeletedColumn = 30;
 constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
+constexpr std::string_view kKeptText = " Kept.";
 
 std::string NoRefusal(std::string_view) { return {}; }
 
@@ -123,9 +124,18 @@ int KeepOrDelete(shell::ConverterShell& shell, shell::TargetFile& target, int ra
   }
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
-  const shell::NamedText deleted{"", shown_name, std::string(kDeletedText)};
-  PrintHintRow(shell, kDeletedColumn, deleted.Fitted(kInteriorWidth - kDeletedColumn));
-  shell.machine().console.Message(deleted.Whole());
+  // An earlier file of the name stays as it was: the text says so where "Deleted." stood.
+  const bool earlier = shell::NameHoldsAFile(target.name());
+  const shell::NamedText told{earlier ? "Old " : "", shown_name,
+                              std::string(earlier ? kKeptText : kDeletedText)};
+  PrintHintRow(shell, kDeletedColumn, told.Fitted(kInteriorWidth - kDeletedColumn));
+  if (earlier) {
+    shell.machine().console.Message(
+        shell::NamedText{"part deleted; the earlier ", target.name(), " is kept as it was"}
+            .Whole());
+  } else {
+    shell.machine().console.Message(told.Whole());
+  }
   return shell::kExitStopped;
 }
 

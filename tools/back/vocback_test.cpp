@@ -176,6 +176,13 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
       EXPECT_TRUE(machine_.console.errors.empty());
     }
   }
+  // An earlier OUT.VOC stays as it was, and the text says so where "Deleted." stood.
+  WriteFile("OUT.VOC", Bytes(50, 9));
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1bN"), shell::kExitStopped);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(50, 9));
+  EXPECT_EQ(Main(24, 11, 24), "      Old OUT.VOC Kept. ");
+  EXPECT_EQ(machine_.console.messages.back(),
+            "part deleted; the earlier OUT.VOC is kept as it was");
   WriteFile("IN.VOC", source);
   std::filesystem::remove("OUT.VOC");
   EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1b"),
@@ -200,11 +207,12 @@ TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
             std::string(15, ' ') + "Keep ...TAKES/TAKE1.VOC? (Y/N)    \xBA");
   EXPECT_TRUE(Exists(target));  // the new file takes the spelling given
 
+  // The part kept just now stays: the text says so, shortened the same way.
   ASSERT_EQ(Run(pc::CommandLine({"IN.VOC", target}), "\x1bN"), shell::kExitStopped);
   EXPECT_EQ(FrameText(LastFrameWithWindows(8, 21, 4, 4), 8 + 30, 8 + 11, 20),
-            "...KE1.VOC Deleted.\xBA");
+            "Old ...E1.VOC Kept.\xBA");
   EXPECT_EQ(machine_.console.messages.back(),
-            "A FOLDER WITH A LONG NAME FOR A MUSIC COLLECTION/TAKES/TAKE1.VOC Deleted.");
+            "part deleted; the earlier " + target + " is kept as it was");
 }
 
 TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone) {

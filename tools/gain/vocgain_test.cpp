@@ -97,9 +97,18 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
     } else {
       // The part is gone; the file the name held before the run is as it was.
       EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
-      EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+      EXPECT_EQ(Main(29, 12, 19), "Old File Kept.     ");
+      EXPECT_EQ(machine_.console.messages.back(),
+                "part deleted; the earlier OUT.VOC is kept as it was");
     }
   }
+  // Without an earlier file the part is simply gone.
+  std::filesystem::remove("OUT.VOC");
+  machine_.keyboard.Type("\r\rD\r50\r");
+  machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bN");
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+  EXPECT_FALSE(Exists("OUT.VOC"));
+  EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
 }
 
 TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {

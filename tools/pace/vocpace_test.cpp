@@ -185,7 +185,7 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
     } else {
       // The part is gone; what the name held before (the kept part) is as it was.
       EXPECT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 4705 + 1);
-      EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+      EXPECT_EQ(Main(29, 12, 19), "Old File Kept.     ");
     }
   }
 }

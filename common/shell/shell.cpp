@@ -51,12 +51,15 @@ std::string FieldText(std::string_view name, int width) {
   return text;
 }
 
+std::string ShownInField(std::string_view name, int width) {
+  return FieldText(FieldGlyphs(FoldUpper(name)), width);
+}
+
 std::string NameFromField(std::string_view field, std::string_view current) {
-  if (field == FieldText(FoldUpper(current), static_cast<int>(field.size()))) {
-    return std::string(current);
-  }
+  if (field == ShownInField(current, static_cast<int>(field.size()))) return std::string(current);
   const size_t end = field.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+  if (end == std::string_view::npos) return {};
+  return NameFromGlyphs(field.substr(0, end + 1));
 }
 
 ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
@@ -153,8 +156,8 @@ bool ConverterShell::RunNameForm() {
   bool edit = !(layout_.skip_form_when_named && both_named_);
   while (true) {
     kit_.FormBegin(kMainWindow, 2, 1);
-    std::string source_field = FieldText(FoldUpper(source_name));
-    std::string target_field = FieldText(FoldUpper(target_name));
+    std::string source_field = ShownInField(source_name);
+    std::string target_field = ShownInField(target_name);
     kit_.FormField(1, 2, 2, "Source File:", kMainAttribute, kFieldOptions, 0, "", &source_field, 1,
                    kMainAttribute);
     kit_.FormField(2, 2, 5, "Target File:", kMainAttribute, kFieldOptions, 0, "", &target_field, 1,

@@ -169,9 +169,11 @@ bool NameHoldsAFile(const std::string& name);
 
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);
-// The name a field gives back: its text without trailing blanks, or the whole current
-// name when the field still shows it unchanged (a command-line name longer than the
-// field is not silently cut).
+// A name as its field shows it: folded, its UTF-8 letters as code page 437 glyphs, fitted.
+std::string ShownInField(std::string_view name, int width = kNameWidth);
+// The name a field gives back: its text without trailing blanks, each glyph turned back
+// into its UTF-8 letter, or the current name's bytes whole when the field still shows
+// it unchanged (a command-line name longer than the field is not silently cut).
 std::string NameFromField(std::string_view field, std::string_view current);
 
 }  // namespace shell

@@ -187,6 +187,15 @@ TEST_F(ShellTest, AnEmptyTargetOrAMissingSourceBringsTheFormBack) {
   EXPECT_TRUE(machine_.keyboard.empty());
 }
 
+TEST(NameFromFieldTest, AnUnchangedFieldKeepsTheBytesAndAnEditedOneGivesUtfEight) {
+  const std::string name = "\xC3\x9Cn\xC3\xAF c\xC3\xB8.voc";  // Ünï cø.voc
+  const std::string field = ShownInField(name);
+  EXPECT_EQ(field.substr(0, 10), "\x9AN\x8B C?.VOC");
+  EXPECT_EQ(NameFromField(field, name), name);
+  // Edited: the ø was shown as "?", and the glyphs come back as UTF-8 letters.
+  EXPECT_EQ(NameFromField(FieldText("\x9AN\x8B C?.VOX"), name), "\xC3\x9CN\xC3\xAF C?.VOX");
+}
+
 TEST(NameFromFieldTest, KeepsALongNameTheFieldStillShows) {
   const std::string long_name = "A_VERY_LONG_DIRECTORY_NAME/A_FILE_NAME.VOC";
   EXPECT_EQ(NameFromField(FieldText(long_name), long_name), long_name);

@@ -220,7 +220,7 @@ TEST_F(CommandLineToolsTest, TheSummaryLineTellsTheTargetAndItsClippedSamples) {
   ASSERT_GT(clipped, 0);
   const int rate = static_cast<int>(1000000 / (256 - source[30]));
   EXPECT_EQ(run.err, "vocgain: o.voc: " + std::to_string(fs::file_size(dir_ / "o.voc")) +
-                         " bytes, " + std::to_string(rate) + " Hz, louder by 50 %, " +
+                         " bytes, " + std::to_string(rate) + " Hz, volume 150%, " +
                          std::to_string(clipped) + " samples clipped\n");
   EXPECT_EQ(RunIn(dir_, "vocgain -q -i 50 in.voc o.voc", "").err, "");
   const Ran back = RunIn(dir_, "vocback -b in.voc back.voc", "");

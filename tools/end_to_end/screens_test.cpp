@@ -113,7 +113,7 @@ TEST_F(ConverterScreensPtyTest, ARunLeavesItsSummaryAndTheCommandThatRepeatsIt) 
   tmux.Keys("Enter Enter I Enter 50 Enter");
   const std::string pane = tmux.PaneWith("status 0");
   EXPECT_NE(pane.find("vocgain: loud.voc: "), std::string::npos) << pane;
-  EXPECT_NE(pane.find(" Hz, louder by 50 %"), std::string::npos) << pane;
+  EXPECT_NE(pane.find(" Hz, volume 150%"), std::string::npos) << pane;
   EXPECT_NE(pane.find("again: vocgain --increase 50 in.voc loud.voc\n"), std::string::npos) << pane;
   EXPECT_EQ(pane.find("\u2550"), std::string::npos) << "the window is gone\n" << pane;
 }

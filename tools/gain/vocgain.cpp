@@ -35,9 +35,9 @@ const shell::ShellLayout& Layout() {
           {
               .program = "vocgain",
               .summary = "Makes an 8-bit VOC sound file louder or softer.",
-              .settings = {{"increase", 'i', "PERCENT", "louder by PERCENT (up to 4 digits)",
+              .settings = {{"increase", 'i', "PERCENT", "volume 100 + PERCENT % (up to 4 digits)",
                             PercentRefusal},
-                           {"decrease", 'd', "PERCENT", "softer by PERCENT (up to 4 digits)",
+                           {"decrease", 'd', "PERCENT", "volume PERCENT % (so 150 is louder)",
                             PercentRefusal}},
               .keys = {"Enter    next field; in the Target File field, accept the names",
                        "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
@@ -134,8 +134,7 @@ int Convert(shell::ConverterShell& shell) {
   const bool increase = volume.mode_text == "Increase";
   shell::RunSummary summary{
       .rate = voc::RateFromTimeConstant(voc::TimeConstant(source.prefix())),
-      .setting = std::string(increase ? "louder by " : "softer by ") +
-                 std::to_string(volume.percent) + " %",
+      .setting = "volume" + PercentText(volume.volume_factor),
       .clipped = clipped,
       .again = {increase ? "--increase" : "--decrease", std::to_string(volume.percent)},
   };

@@ -188,8 +188,16 @@ TEST_F(VocBlendTest, TheDialogKeepsGoodNamesAndEmptiesRefusedOnes) {
   const Bytes expected = Expected(one, two, 9000 - 33, 0.5);
 
   // The second word names no file, so field 2 starts empty and takes the typed name.
+  machine_.console.errors.clear();
   ASSERT_EQ(Run("A.VOC NOPE.VOC C.VOC", "\rB.VOC\r\r50\r"), shell::kExitOk);
   EXPECT_EQ(ReadFile("C.VOC"), expected);
+  EXPECT_EQ(machine_.console.errors, std::vector<std::string>{"NOPE.VOC: no such file"});
+  std::filesystem::remove("C.VOC");
+  // A refused source 1 is told once too, and in the window when it opens.
+  machine_.console.errors.clear();
+  ASSERT_EQ(Run("NOPE.VOC B.VOC C.VOC", "A.VOC\r\r\r50\r"), shell::kExitOk);
+  EXPECT_EQ(ReadFile("C.VOC"), expected);
+  EXPECT_EQ(machine_.console.errors, std::vector<std::string>{"NOPE.VOC: no such file"});
   std::filesystem::remove("C.VOC");
 
   // A missing source 1 is emptied; fields 2 and 3 keep their names for the next round.

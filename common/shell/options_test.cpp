@@ -19,7 +19,7 @@ TEST(OptionsTest, WordsAreQuotedSoThatAShellGivesThemBackByteForByte) {
       {"it's.voc", "'it'\\''s.voc'"},
       {"$HOME*.voc", "'$HOME*.voc'"},
       {"", "''"},
-      {"\xC3\x9C.voc", "\xC3\x9C.voc"},     // UTF-8 letters need no quotes
+      {"\xC3\x9C.voc", "\xC3\x9C.voc"},          // UTF-8 letters need no quotes
       {"a\nb'\\.voc", "$'a\\x0ab\\'\\\\.voc'"},  // one line, even for a line feed
   };
   for (const auto& c : cases) {

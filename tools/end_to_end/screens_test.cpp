@@ -30,10 +30,11 @@ std::string Output(const std::string& command) {
 
 class Tmux {
  public:
-  Tmux(const fs::path& folder, const std::string& command)
+  Tmux(const fs::path& folder, const std::string& command, int columns = 80, int rows = 24)
       : socket_("screens_test_" + std::to_string(getpid())) {
     const std::string path = std::string(std::getenv("SUITE_BIN")) + ":" + std::getenv("PATH");
-    Run("new-session -d -x 80 -y 24 -c '" + folder.string() + "' \"env PATH='" + path +
+    Run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c '" +
+        folder.string() + "' \"env PATH='" + path +
         "' TERM=xterm-256color SDL_AUDIODRIVER=dummy sh -c '" + command +
         "; echo status \\$?; sleep 30'\"");
   }
@@ -116,6 +117,21 @@ TEST_F(ConverterScreensPtyTest, ARunLeavesItsSummaryAndTheCommandThatRepeatsIt) 
   EXPECT_NE(pane.find(" Hz, volume 150%"), std::string::npos) << pane;
   EXPECT_NE(pane.find("again: vocgain --increase 50 in.voc loud.voc\n"), std::string::npos) << pane;
   EXPECT_EQ(pane.find("\u2550"), std::string::npos) << "the window is gone\n" << pane;
+}
+
+// Help, a refused line and a run with the setting as an option need no window, so a
+// terminal too small for one does not stop them.
+TEST_F(ConverterScreensPtyTest, OptionsWorkInATerminalTooSmallForTheWindows) {
+  Tmux tmux(dir_,
+            "vocgain --help | tail -n 1; vocpace -r 1 in.voc x.voc; vocgain -q -i 5 in.voc o.voc",
+            60, 20);
+  const std::string pane = tmux.PaneWith("status ");
+  EXPECT_NE(pane.find("See man vocgain"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("vocpace: --rate '1': the rate must be 4000 to 23000 Hz"), std::string::npos)
+      << pane;
+  EXPECT_NE(pane.find("status 0"), std::string::npos) << pane;
+  EXPECT_TRUE(fs::exists(dir_ / "o.voc"));
+  EXPECT_EQ(pane.find("the terminal must be"), std::string::npos) << pane;
 }
 
 }  // namespace

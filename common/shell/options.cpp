@@ -75,6 +75,7 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
   std::vector<std::string> words{std::string(spec.program)};
   words.insert(words.end(), command_line.words.begin(), command_line.words.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
@@ -185,15 +186,16 @@ std::string HelpText(const OptionSpec& spec, std::string_view usage) {
   option_line("  -h, --help", "show this help and exit");
   option_line("      --version", "show the name and version and exit");
   text += "\nWith " + SettingNames(spec) +
-          " the program runs as a plain command-line tool: no window, no\n"
-          "keys, nothing read from standard input but sound; a name \"-\" is standard input\n"
-          "as a source and standard output as the target. Without it, the names fill the\n"
-          "window's form (a word \"?\" shows the usage line), and these keys work:\n";
+          " the program runs as a plain\n"
+          "command-line tool: no window, no keys, nothing read from standard input but\n"
+          "sound; a name \"-\" is standard input as a source and standard output as the\n"
+          "target. Without it, the names fill the window's form (a word \"?\" shows the\n"
+          "usage line), and these keys work:\n";
   for (const std::string_view key : spec.keys) text += "  " + std::string(key) + "\n";
   text +=
       "\nExit status:\n"
       "  0    the conversion ran to its end, or help, version or usage was asked for\n"
-      "  1    stopped or refused: Esc, the end of the keys, a bad command line, a kept part\n"
+      "  1    stopped or refused: Esc, no more keys, a bad command line, a kept part\n"
       "  2    a file operation failed\n"
       "  128+N  ended by signal N\n"
       "\nSee man " +

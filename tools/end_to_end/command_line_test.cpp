@@ -127,7 +127,9 @@ TEST_F(CommandLineToolsTest, AnOptionWritesTheBytesOfTheSameSettingTypedWithoutR
     const Bytes expected = ReadFile(dir_ / "o.voc");
     fs::remove(dir_ / "o.voc");
     // Options after the names work too; the keys given are never read.
-    const Ran option = RunIn(dir_, program + " " + c.names + " " + options, "\r\rI\r77\r");
+    std::string command = program;
+    command.append(" ").append(c.names).append(" ").append(options);
+    const Ran option = RunIn(dir_, command, "\r\rI\r77\r");
     EXPECT_EQ(option.status, 0) << c.options << ": " << option.err;
     EXPECT_EQ(option.keys_read, 0) << c.options;
     EXPECT_EQ(ReadFile(dir_ / "o.voc"), expected) << c.options;

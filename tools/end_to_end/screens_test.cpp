@@ -99,8 +99,9 @@ TEST_F(ConverterScreensPtyTest, EveryTextOfTheFormShowsInTwentyFourRows) {
   };
   for (const auto& c : cases) {
     Tmux tmux(dir_, c.command);
-    const std::string pane = tmux.PaneWith("Press [ESC] to Exit");
+    // The windows grow open: each text is waited for.
     for (const char* text : c.texts) {
+      const std::string pane = tmux.PaneWith(text);
       EXPECT_NE(pane.find(text), std::string::npos) << c.command << ": " << text << "\n" << pane;
     }
     tmux.Keys("Escape");

@@ -259,6 +259,25 @@ TEST_F(VocGainTest, AStopSignalMidRunLeavesTheEarlierTargetAndNoTemporaryFile) {
   EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
 }
 
+// (That no key is read is the plain host's part: its keyboard reads nothing.)
+TEST_F(VocGainTest, WithTheSettingAsAnOptionNothingIsDrawnAndNoToneMade) {
+  const Bytes source = MakeVocOfLength(20000);
+  WriteFile("IN.VOC", source);
+  const pc::TextScreen before = machine_.text;
+  ASSERT_EQ(VocGain(machine_.machine(), pc::CommandLine("--decrease 50 IN.VOC OUT.VOC")), 0);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, 0.5));
+  EXPECT_TRUE(machine_.speaker.events.empty());
+  for (int row = 0; row < pc::TextScreen::kRows; ++row) {
+    for (int column = 0; column < pc::TextScreen::kColumns; ++column) {
+      ASSERT_EQ(machine_.text.Get(column, row), before.Get(column, row)) << column << "," << row;
+    }
+  }
+  const int rate = 1000000 / (256 - source[30]);
+  EXPECT_EQ(machine_.console.notes,
+            std::vector<std::string>{"vocgain: OUT.VOC: 20000 bytes, " + std::to_string(rate) +
+                                     " Hz, volume 50%"});
+}
+
 TEST_F(VocGainTest, UsageAndEscInTheForm) {
   EXPECT_EQ(Run("in?.voc", ""), shell::kExitStopped);  // a name: the form, and no keys
   EXPECT_EQ(machine_.console.printed, "");

@@ -22,8 +22,9 @@ void BM_ScaleChunk(benchmark::State& state) {
   pc::PacedKeyboard keyboard(keys, clock);
   std::vector<uint8_t> chunk(8192);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 37);
+  uint64_t clipped = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gain::ScaleChunk(chunk, chunk.size(), map, keyboard));
+    benchmark::DoNotOptimize(gain::ScaleChunk(chunk, chunk.size(), map, keyboard, clipped));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * chunk.size());

@@ -28,10 +28,12 @@ touch a.voc B.VOC c.Voc 'd e.voc' f.wav vocnot.txt 'My Songs/x.VoC' 'My Songs/y.
 source "$here/voc-suite.bash-completion"
 complete -p vocgain vocpace vocback vocblend >/dev/null || fail "no completion for a converter"
 
-# complete WORD: the sorted candidates for the last word of "vocgain WORD".
+# complete [PROGRAM [WORDS...]] WORD: the sorted candidates for the last word of
+# "PROGRAM WORDS... WORD" (vocgain and no words before it when not given).
 complete_word() {
-  COMP_WORDS=(vocgain "$1")
-  COMP_CWORD=1
+  if (($# == 1)); then set -- vocgain "$1"; fi
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
   _voc_suite_names
   printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd '|'
 }
@@ -41,7 +43,7 @@ cases=(
   "My|My Songs"
   "My Songs/|My Songs/x.VoC"
   "f|"
-  "-|--help|--version"
+  "--|--decrease|--help|--increase|--quiet|--version"
 )
 for row in "${cases[@]}"; do
   word=${row%%|*}
@@ -49,4 +51,11 @@ for row in "${cases[@]}"; do
   got=$(complete_word "$word")
   [[ $got == "$want" ]] || fail "completing '$word': got '$got', want '$want'"
 done
+# Each converter offers its own options; a value is not completed; after "--" all names.
+[[ $(complete_word vocpace --r) == "--rate" ]] || fail "vocpace --r: $(complete_word vocpace --r)"
+[[ $(complete_word vocback --b) == "--batch" ]] || fail "vocback --b: $(complete_word vocback --b)"
+[[ $(complete_word vocblend -m a) == "" ]] || fail "vocblend -m a: $(complete_word vocblend -m a)"
+[[ $(complete_word vocblend --m) == "--mix" ]] || fail "vocblend --m: $(complete_word vocblend --m)"
+touch -- -x.voc
+[[ $(complete_word vocgain -- -) == "-x.voc" ]] || fail "vocgain -- -: $(complete_word vocgain -- -)"
 echo "desktop entries and completion: ok"

@@ -16,9 +16,9 @@ struct CommandLine {
   CommandLine() = default;
   explicit CommandLine(std::vector<std::string> arguments) : words(std::move(arguments)) {}
   // A command tail typed as one text, as DOS gave it: words split at blanks and tabs.
-  CommandLine(std::string_view tail);
-  CommandLine(const std::string& tail) : CommandLine(std::string_view(tail)) {}
-  CommandLine(const char* tail) : CommandLine(std::string_view(tail)) {}
+  explicit CommandLine(std::string_view tail);
+  explicit CommandLine(const std::string& tail) : CommandLine(std::string_view(tail)) {}
+  explicit CommandLine(const char* tail) : CommandLine(std::string_view(tail)) {}
 
   static CommandLine FromArguments(int argc, char** argv) {
     return CommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -56,4 +56,14 @@ void StdConsole::Error(std::string_view text) {
   }
 }
 
+void StdConsole::Note(std::string_view line) {
+  if (!messages_to_stderr_) {
+    notes_.emplace_back(line);
+    return;
+  }
+  const std::string whole = std::string(line) + "\n";
+  std::fwrite(whole.data(), 1, whole.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace pc

@@ -21,6 +21,10 @@ class Console {
   // A message that tells of a failure: shown like Message, and, where the window it
   // stood in is gone when the program ends, given again on standard error then.
   virtual void Error(std::string_view text) { Message(text); }
+  // A line for standard error as it stands (the caller names the program where it
+  // should), whatever the mode: a run's summary, "Try 'vocgain --help'.". Where a
+  // window is shown, it waits until the terminal is given back.
+  virtual void Note(std::string_view line) { static_cast<void>(line); }
 };
 
 // "program: text" and a newline to standard error in one write (no prefix for an empty
@@ -37,12 +41,16 @@ class StdConsole final : public Console {
   bool Print(std::string_view text) override;
   void Message(std::string_view text) override;
   void Error(std::string_view text) override;
+  void Note(std::string_view line) override;
   std::vector<std::string> TakeErrors() { return std::exchange(errors_, {}); }
+  // The notes held while the window was shown, for after the errors.
+  std::vector<std::string> TakeNotes() { return std::exchange(notes_, {}); }
 
  private:
   bool messages_to_stderr_;
   std::string program_;
   std::vector<std::string> errors_;
+  std::vector<std::string> notes_;
 };
 
 }  // namespace pc

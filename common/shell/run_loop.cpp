@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kKeepQuestion = "Keep File? (Y/N)   ";
 constexpr std::string_view kFileDeleted = "File Deleted.   ";
+// The part is deleted, and an earlier file of the target's name stays as it was.
+constexpr std::string_view kEarlierKept = "Old File Kept.   ";
 // The source is read several chunks at a time, so that the system is called once per
 // batch; each chunk still passes the transform on its own.
 constexpr int64_t kBatchBytes = 128 * 1024;
@@ -103,7 +105,8 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
   }
 }
 
-int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
+int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant,
+                    RunSummary* summary) {
   if (outcome == Outcome::kFailed) return kExitFailed;
   if (outcome == Outcome::kInterrupted) return Interrupted(shell_, target_);
   ShowCompleted();
@@ -112,15 +115,26 @@ int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant) {
     if (pc::PendingStopSignal() != 0) return Interrupted(shell_, target_);
     if (!keep) {
       target_.Discard();
+      const bool earlier = NameHoldsAFile(target_.name());
       shell_.kit().WinPrint(kMainWindow, kKeyHintColumn, shell_.layout().key_hint_row,
-                            kMainAttribute, kFileDeleted);
-      shell_.machine().console.Message(kFileDeleted);
+                            kMainAttribute, earlier ? kEarlierKept : kFileDeleted);
+      if (earlier) {
+        shell_.machine().console.Message(
+            NamedText{"part deleted; the earlier ", target_.name(), " is kept as it was"}.Whole());
+      } else {
+        shell_.machine().console.Message(kFileDeleted);
+      }
       return kExitStopped;
     }
     if (!target_.WriteTerminator()) return kExitFailed;
   }
   if (!KeepUnlessChanged(target_, {&source_}, /*patch=*/true, new_time_constant)) {
     return kExitFailed;
+  }
+  if (summary != nullptr) {
+    summary->size = target_.size();
+    summary->complete = outcome == Outcome::kDone;
+    shell_.ReportWritten(target_.name(), {source_.name(), target_.name()}, *summary);
   }
   return outcome == Outcome::kDone ? kExitOk : kExitStopped;
 }

@@ -47,9 +47,11 @@ class RunLoop {
   Outcome RunChunks(const ChunkTransform& transform);
 
   // The finish after the chunks: the target kept and patched at a normal end; after Esc
-  // the keep question; after a stop signal or a failure the target removed. Returns the
-  // exit status.
-  int Finish(Outcome outcome, std::optional<uint8_t> new_time_constant = {});
+  // the keep question; after a stop signal or a failure the target removed. A kept
+  // target is told in the `summary` line, its size filled in here. Returns the exit
+  // status.
+  int Finish(Outcome outcome, std::optional<uint8_t> new_time_constant = {},
+             RunSummary* summary = nullptr);
 
  private:
   ConverterShell& shell_;

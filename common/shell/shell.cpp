@@ -1,5 +1,8 @@
 #include "common/shell/shell.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/fileio/effects.h"
 #include "common/fileio/file_access.h"
 #include "common/shell/command_line.h"
@@ -37,18 +40,26 @@ NamedText FailureText(std::string_view what, std::string_view name, int error) {
           ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")"};
 }
 
+bool NameHoldsAFile(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
+}
+
 std::string FieldText(std::string_view name, int width) {
   std::string text(name.substr(0, width));
   text.resize(width, ' ');
   return text;
 }
 
+std::string ShownInField(std::string_view name, int width) {
+  return FieldText(FieldGlyphs(FoldUpper(name)), width);
+}
+
 std::string NameFromField(std::string_view field, std::string_view current) {
-  if (field == FieldText(FoldUpper(current), static_cast<int>(field.size()))) {
-    return std::string(current);
-  }
+  if (field == ShownInField(current, static_cast<int>(field.size()))) return std::string(current);
   const size_t end = field.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(field.substr(0, end + 1));
+  if (end == std::string_view::npos) return {};
+  return NameFromGlyphs(field.substr(0, end + 1));
 }
 
 ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
@@ -57,11 +68,28 @@ ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
 ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_line) {
   int mode = 4;
   kit_.KitInit(mode);
-  if (AsksForUsage(command_line)) return PrintPlain(std::string(layout_.usage) + "\n\n\n");
-  if (AsksForVersion(command_line)) return PrintPlain(std::string(layout_.titles.front().text) + "\n");
+  options_ = ParseOptions(command_line, layout_.options);
+  switch (options_.ask) {
+    case Options::Ask::kUsage:
+      return PrintPlain(std::string(layout_.usage) + "\n\n\n");
+    case Options::Ask::kHelp:
+      return PrintPlain(HelpText(layout_.options, layout_.usage));
+    case Options::Ask::kVersion:
+      return PrintPlain(std::string(layout_.titles.front().text) + "\n");
+    case Options::Ask::kRefused:
+      machine_.console.Error(options_.refusal);
+      machine_.console.Note("Try '" + std::string(layout_.options.program) + " --help'.");
+      return Start::kRefused;
+    case Options::Ask::kRun:
+      break;
+  }
+  plain_tool_ = options_.plain_tool;
+  if (layout_.options.name_count != 2) return Start::kMainScreen;  // the mixer takes its own
   // Names keep the spelling they were given: a new file takes it, and an existing one
   // is found through it first (the form shows them folded, as DOS did).
-  auto [source_word, target_word] = SplitWords(command_line);
+  const std::vector<std::string>& words = options_.names;
+  const std::string source_word = words.empty() ? std::string() : words[0];
+  const std::string target_word = words.size() < 2 ? std::string() : words[1];
   if (!source_word.empty()) {
     source_name = source_word;
     if (source_name == "-") {
@@ -79,6 +107,23 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
   target_name = target_word;
   both_named_ = !source_name.empty() && !target_name.empty();
   return Start::kMainScreen;
+}
+
+void ConverterShell::ReportWritten(std::string_view target, const std::vector<std::string>& names,
+                                   const RunSummary& summary) {
+  if (options_.quiet) return;
+  const std::string program(layout_.options.program);
+  std::string line = program + ": " + EscapedName(target) + ": " + std::to_string(summary.size) +
+                     " bytes, " + std::to_string(summary.rate) + " Hz, " + summary.setting;
+  if (summary.clipped && *summary.clipped > 0) {
+    line += ", " + std::to_string(*summary.clipped) +
+            (*summary.clipped == 1 ? " sample clipped" : " samples clipped");
+  }
+  if (!summary.complete) line += " (stopped; the part is kept)";
+  machine_.console.Note(line);
+  if (!plain_tool_ && summary.complete) {
+    machine_.console.Note("again: " + RepeatingCommand(program, summary.again, names));
+  }
 }
 
 ConverterShell::Start ConverterShell::PrintPlain(const std::string& text) {
@@ -102,14 +147,19 @@ void ConverterShell::OpenWindows() {
   for (const Text& line : layout_.titles) {
     kit_.WinPrint(kTitleWindow, line.column, line.row, kTitleAttribute, line.text);
   }
+  windows_open_ = true;
+  if (untold_source_) {
+    PrintMessageRow(untold_source_->Fitted(MessageWidth()));
+    untold_source_.reset();
+  }
 }
 
 bool ConverterShell::RunNameForm() {
   bool edit = !(layout_.skip_form_when_named && both_named_);
   while (true) {
     kit_.FormBegin(kMainWindow, 2, 1);
-    std::string source_field = FieldText(FoldUpper(source_name));
-    std::string target_field = FieldText(FoldUpper(target_name));
+    std::string source_field = ShownInField(source_name);
+    std::string target_field = ShownInField(target_name);
     kit_.FormField(1, 2, 2, "Source File:", kMainAttribute, kFieldOptions, 0, "", &source_field, 1,
                    kMainAttribute);
     kit_.FormField(2, 2, 5, "Target File:", kMainAttribute, kFieldOptions, 0, "", &target_field, 1,
@@ -161,25 +211,36 @@ bool ConverterShell::AcceptSource(std::string& name) {
 }
 
 void ConverterShell::TellWhyNoSource(const std::string& name) {
-  // The window shows an ambiguous name; the other refusals only clear the field, and
-  // pipe mode says why on stderr.
   if (name.empty()) return machine_.console.Message("no source file given");
   const fileio::NameLookup lookup = fileio::LookUpName(name);
-  if (lookup.status == fileio::NameLookup::Status::kAmbiguous) {
-    return ShowError(AmbiguousText(name, lookup.candidates));
+  const bool ambiguous = lookup.status == fileio::NameLookup::Status::kAmbiguous;
+  NamedText text;
+  if (ambiguous) {
+    text = AmbiguousText(name, lookup.candidates);
+  } else {
+    std::string_view why = ": no such file";
+    switch (fileio::KindOfName(lookup.path)) {
+      case fileio::NameKind::kDirectory:
+        why = " is a directory, not a file";
+        break;
+      case fileio::NameKind::kOther:
+        why = " is not a regular file";
+        break;
+      default:
+        break;
+    }
+    text = NamedText{"", name, std::string(why)};
   }
-  std::string_view why = ": no such file";
-  switch (fileio::KindOfName(lookup.path)) {
-    case fileio::NameKind::kDirectory:
-      why = " is a directory, not a file";
-      break;
-    case fileio::NameKind::kOther:
-      why = " is not a regular file";
-      break;
-    default:
-      break;
+  if (!windows_open_) {
+    // A command-line name: told once on stderr, and in the window when it opens.
+    machine_.console.Error(text.Whole());
+    if (!plain_tool_) untold_source_ = text;
+    return;
   }
-  machine_.console.Message(NamedText{"", name, std::string(why)}.Whole());
+  // In the form the window shows an ambiguous name; the other refusals only clear the
+  // field, and pipe mode says why on stderr.
+  if (ambiguous) return ShowError(text);
+  machine_.console.Message(text.Whole());
 }
 
 void ConverterShell::InputEnded(std::string_view where) {
@@ -232,7 +293,8 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
 }
 
 int ConverterShell::EndSequence(int status) {
-  fileio::PlayEffect(machine_, kEndEffect);
+  // A plain command-line tool ends without a tone.
+  if (!plain_tool_) fileio::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
   return status;
@@ -245,9 +307,16 @@ int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_lin
     case ConverterShell::Start::kUsage:
       return shell.EndSequence(kExitOk);
     case ConverterShell::Start::kOutputFailed:
+    case ConverterShell::Start::kRefused:
       return shell.EndSequence(kExitStopped);
     case ConverterShell::Start::kMainScreen:
       break;
+  }
+  if (shell.plain_tool()) {
+    // No window and no form: the names are the command line's, the source already
+    // looked at (and told of, when it is none).
+    if (shell.source_name.empty()) return shell.EndSequence(kExitStopped);
+    return shell.EndSequence(convert(shell));
   }
   shell.OpenWindows();
   if (!shell.RunNameForm()) return shell.EndSequence(kExitStopped);

@@ -3,11 +3,14 @@
 // The converters' common frame: start, command line, main and title windows, the
 // two-field name form, messages, and the end sequence every way out goes through.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/kit/kit.h"
+#include "common/shell/options.h"
 #include "pc/command_line.h"
 #include "pc/machine.h"
 
@@ -55,6 +58,17 @@ struct ShellLayout {
   bool add_voc_extension = true;
   // Both names came from the command line: the form is shown but not edited.
   bool skip_form_when_named = false;
+  OptionSpec options{};  // the program's name, setting options and keys for --help
+};
+
+// What a run wrote, for the summary line on standard error.
+struct RunSummary {
+  int64_t size = 0;                   // bytes
+  int rate = 0;                       // Hz
+  std::string setting{};              // "louder by 50 %"
+  std::optional<uint64_t> clipped{};  // samples clipped, where the tool counts them
+  std::vector<std::string> again{};   // the options that repeat the setting
+  bool complete = true;               // false for a part kept after Esc
 };
 
 inline constexpr std::string_view kKeyHint = "Press [ESC] to Exit";
@@ -64,10 +78,13 @@ class ConverterShell {
  public:
   ConverterShell(pc::Machine& machine, const ShellLayout& layout);
 
-  enum class Start { kUsage, kOutputFailed, kMainScreen };
+  enum class Start { kUsage, kOutputFailed, kRefused, kMainScreen };
   // Starts the kit and reads the command line; for "?" the usage line is printed, for
-  // --version the program's name and version.
+  // --help the help, for --version the program's name and version, and a bad command
+  // line is told in one line.
   Start StartUp(const pc::CommandLine& command_line);
+  // The names the command line gives, for the tools that take them themselves.
+  const Options& options() const { return options_; }
 
   // The main window with its lines, then the title window over its corner.
   void OpenWindows();
@@ -100,12 +117,17 @@ class ConverterShell {
   // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
   int EndSequence(int status);
 
-  pc::Machine& machine() { return machine_; }
-  kit::Kit& kit() { return kit_; }
-  // True when a setting option or --batch was given: the converter runs as a plain
-  // command-line tool, and "-" names standard input or output.
+  // The summary line (unless --quiet), and after a run with the window the command
+  // line that repeats it.
+  void ReportWritten(std::string_view target, const std::vector<std::string>& names,
+                     const RunSummary& summary);
+
+  // A setting option or --batch was given: no window, no form, no prompt, no key.
   bool plain_tool() const { return plain_tool_; }
   void set_plain_tool(bool on) { plain_tool_ = on; }
+
+  pc::Machine& machine() { return machine_; }
+  kit::Kit& kit() { return kit_; }
   const ShellLayout& layout() const { return layout_; }
 
   std::string source_name;
@@ -121,8 +143,12 @@ class ConverterShell {
   pc::Machine& machine_;
   const ShellLayout& layout_;
   kit::Kit kit_;
+  Options options_;
   bool both_named_ = false;
   bool plain_tool_ = false;
+  bool windows_open_ = false;
+  // A command-line source refused before the windows opened, shown when they do.
+  std::optional<NamedText> untold_source_;
 };
 
 // A two-field converter from start to end: the command line, the windows, the name
@@ -137,11 +163,17 @@ NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& c
 // The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".
 NamedText FailureText(std::string_view what, std::string_view name, int error);
 
+// True when `name`, spelled exactly so, holds a regular file: after Esc then N, an
+// earlier target of that name is still there.
+bool NameHoldsAFile(const std::string& name);
+
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);
-// The name a field gives back: its text without trailing blanks, or the whole current
-// name when the field still shows it unchanged (a command-line name longer than the
-// field is not silently cut).
+// A name as its field shows it: folded, its UTF-8 letters as code page 437 glyphs, fitted.
+std::string ShownInField(std::string_view name, int width = kNameWidth);
+// The name a field gives back: its text without trailing blanks, each glyph turned back
+// into its UTF-8 letter, or the current name's bytes whole when the field still shows
+// it unchanged (a command-line name longer than the field is not silently cut).
 std::string NameFromField(std::string_view field, std::string_view current);
 
 }  // namespace shell

@@ -14,6 +14,11 @@ const ShellLayout& TestLayout() {
       .usage = "Usage: TEST",
       .labels = {{11, 10, "File Size:"}, {kKeyHintColumn, 12, kKeyHint}},
       .titles = {{1, 0, "TEST V. 1.0"}},
+      .options = {.program = "test",
+                  .settings = {{"level", 'l', "N", "the level",
+                                [](std::string_view value) {
+                                  return value == "1" ? std::string() : std::string("only 1");
+                                }}}},
   };
   return layout;
 }
@@ -39,16 +44,15 @@ TEST_F(ShellTest, ResolvesCommandLineNames) {
     const char* target;
   } cases[] = {
       // Names keep the spelling given; ".VOC" is added to a source without a point.
-      {"song out.voc", "song.VOC", "out.voc"},
-      {"SONG.VOC out", "SONG.VOC", "out"},  // the target is taken as it is
-      {"a.b out.voc", "", "out.voc"},       // a name with a point gets no extension
-      {"nosuch out.voc", "", "out.voc"},
-      {"-x in.voc out.voc", "in.voc", "out.voc"},
-      {"-x -y in.voc out.voc", "in.voc", "out.voc"},
-      {"in.voc -x out.voc", "in.voc", "-x"},  // a switch in second place is a name
-      {"in.voc " + long_path, "in.voc", long_path.c_str()},  // long names stay whole
-      {pc::CommandLine({"my song.voc", "Loud Song.voc", "third"}), "my song.voc",
-       "Loud Song.voc"},  // each argument one word, a third ignored
+      {pc::CommandLine("song out.voc"), "song.VOC", "out.voc"},
+      {pc::CommandLine("SONG.VOC out"), "SONG.VOC", "out"},  // the target is taken as it is
+      {pc::CommandLine("a.b out.voc"), "", "out.voc"},  // a name with a point gets no extension
+      {pc::CommandLine("nosuch out.voc"), "", "out.voc"},
+      {pc::CommandLine("in.voc -- -x"), "in.voc", "-x"},                      // after "--" a name
+      {pc::CommandLine("in.voc -q out.voc"), "in.voc", "out.voc"},            // options anywhere
+      {pc::CommandLine("in.voc " + long_path), "in.voc", long_path.c_str()},  // stay whole
+      {pc::CommandLine(std::vector<std::string>{"my song.voc", "Loud Song.voc"}), "my song.voc",
+       "Loud Song.voc"},  // each argument one word
   };
   for (const auto& c : cases) {
     ConverterShell& shell = Start(c.line);
@@ -57,21 +61,54 @@ TEST_F(ShellTest, ResolvesCommandLineNames) {
   }
 }
 
-TEST_F(ShellTest, TheUsageLineAndTheVersionArePrintedAndNoWindowOpens) {
+TEST_F(ShellTest, UsageHelpVersionAndRefusalsArePlainAndNoWindowOpens) {
+  using Start = ConverterShell::Start;
   const struct {
     pc::CommandLine line;
-    const char* printed;
+    Start start;
+    const char* printed;  // the start of what goes to standard output
+    const char* error;    // the one line on stderr
   } cases[] = {
-      {"a?", "Usage: TEST\n\n\n"},          {"?", "Usage: TEST\n\n\n"},
-      {"in.voc -h", "Usage: TEST\n\n\n"},   {"--help", "Usage: TEST\n\n\n"},
-      {"--version", "TEST V. 1.0\n"},       {"x.voc --VERSION", "TEST V. 1.0\n"},
+      {pc::CommandLine("?"), Start::kUsage, "Usage: TEST\n\n\n", ""},
+      {pc::CommandLine("in.voc ? out.voc"), Start::kUsage, "Usage: TEST\n\n\n", ""},
+      {pc::CommandLine("in.voc -h"), Start::kUsage, "Usage: TEST\n       test [OPTION]...", ""},
+      {pc::CommandLine("--help"), Start::kUsage, "Usage: TEST\n       test [OPTION]...", ""},
+      {pc::CommandLine("--version"), Start::kUsage, "TEST V. 1.0\n", ""},
+      {pc::CommandLine("--VERSION"), Start::kRefused, "", "unknown option '--VERSION'"},
+      {pc::CommandLine("-l 2 a b"), Start::kRefused, "", "--level '2': only 1"},
+      {pc::CommandLine("a b c"), Start::kRefused, "",
+       "one name too many: 'c' (test takes a source and a target)"},
   };
   for (const auto& c : cases) {
     machine_.console.printed.clear();
+    machine_.console.errors.clear();
+    machine_.console.notes.clear();
     ConverterShell shell(machine_.machine(), TestLayout());
-    EXPECT_EQ(shell.StartUp(c.line), ConverterShell::Start::kUsage);
-    EXPECT_EQ(machine_.console.printed, c.printed);
+    EXPECT_EQ(shell.StartUp(c.line), c.start) << c.line.words.size();
+    EXPECT_EQ(machine_.console.printed.substr(0, std::string_view(c.printed).size()), c.printed);
+    if (c.start == Start::kRefused) {
+      EXPECT_EQ(machine_.console.errors, std::vector<std::string>{c.error});
+      EXPECT_EQ(machine_.console.notes, std::vector<std::string>{"Try 'test --help'."});
+    } else {
+      EXPECT_TRUE(machine_.console.errors.empty());
+    }
     EXPECT_FALSE(shell.kit().IsOpen(kMainWindow));
+  }
+}
+
+TEST_F(ShellTest, ACommandLineSourceThatIsRefusedIsShownWhenTheWindowOpensAndToldOnce) {
+  WriteFile("ab.voc", Bytes(40, 1));
+  WriteFile("aB.voc", Bytes(40, 1));
+  for (const char* name : {"nosuch.voc", "Ab.voc"}) {
+    machine_.console.errors.clear();
+    ConverterShell& shell = Start(pc::CommandLine(std::vector<std::string>{name, "out.voc"}));
+    ASSERT_EQ(machine_.console.errors.size(), 1u) << name;
+    EXPECT_EQ(machine_.console.errors[0].rfind(name, 0), 0u) << machine_.console.errors[0];
+    shell.OpenWindows();
+    // The message row of the main window (row 12 inside it) tells it.
+    EXPECT_EQ(WindowText(8, 8, 1, 12, static_cast<int>(std::string_view(name).size())), name);
+    EXPECT_EQ(machine_.console.errors.size(), 1u) << name;
+    shell.EndSequence(kExitOk);
   }
 }
 
@@ -82,7 +119,7 @@ TEST_F(ShellTest, WindowsShowTheirLinesAndClosingRestoresTheScreen) {
     }
   }
   const pc::TextScreen before = machine_.text;
-  ConverterShell& shell = Start("");
+  ConverterShell& shell = Start(pc::CommandLine());
   shell.OpenWindows();
   EXPECT_EQ(WindowText(8, 8, 11, 10, 10), "File Size:");
   EXPECT_EQ(machine_.text.Get(8 + 11, 8 + 10).attr, kMainAttribute);
@@ -113,7 +150,7 @@ TEST_F(ShellTest, FormFlows) {
       {"input ends", "\r", false, "IN.VOC", "OUT.VOC"},
   };
   for (const auto& c : cases) {
-    ConverterShell& shell = Start("in.voc out.voc");
+    ConverterShell& shell = Start(pc::CommandLine("in.voc out.voc"));
     shell.OpenWindows();
     machine_.keyboard.Type(c.keys);
     EXPECT_EQ(shell.RunNameForm(), c.accepted) << c.name;
@@ -127,7 +164,7 @@ TEST_F(ShellTest, FormFlows) {
 
 TEST_F(ShellTest, ATypedTargetIsFoldedToUpperCase) {
   WriteFile("IN.VOC", Bytes(40, 1));
-  ConverterShell& shell = Start("in.voc");
+  ConverterShell& shell = Start(pc::CommandLine("in.voc"));
   shell.OpenWindows();
   machine_.keyboard.Type("\rb.voc\r");
   EXPECT_TRUE(shell.RunNameForm());
@@ -137,7 +174,7 @@ TEST_F(ShellTest, ATypedTargetIsFoldedToUpperCase) {
 
 TEST_F(ShellTest, AnEmptyTargetOrAMissingSourceBringsTheFormBack) {
   WriteFile("IN.VOC", Bytes(40, 1));
-  ConverterShell& shell = Start("nosuch.voc");
+  ConverterShell& shell = Start(pc::CommandLine("nosuch.voc"));
   shell.OpenWindows();
   // The source field is empty, the target too: Enter twice comes back to the form.
   machine_.keyboard.Type("\r\r");
@@ -148,6 +185,15 @@ TEST_F(ShellTest, AnEmptyTargetOrAMissingSourceBringsTheFormBack) {
   EXPECT_EQ(shell.source_name, "IN.VOC");
   EXPECT_EQ(shell.target_name, "OUT.VOC");
   EXPECT_TRUE(machine_.keyboard.empty());
+}
+
+TEST(NameFromFieldTest, AnUnchangedFieldKeepsTheBytesAndAnEditedOneGivesUtfEight) {
+  const std::string name = "\xC3\x9Cn\xC3\xAF c\xC3\xB8.voc";  // Ünï cø.voc
+  const std::string field = ShownInField(name);
+  EXPECT_EQ(field.substr(0, 10), "\x9AN\x8B C?.VOC");
+  EXPECT_EQ(NameFromField(field, name), name);
+  // Edited: the ø was shown as "?", and the glyphs come back as UTF-8 letters.
+  EXPECT_EQ(NameFromField(FieldText("\x9AN\x8B C?.VOX"), name), "\xC3\x9CN\xC3\xAF C?.VOX");
 }
 
 TEST(NameFromFieldTest, KeepsALongNameTheFieldStillShows) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include "pc/fonts/cp437_unicode.h"
 
 namespace shell {
 namespace {
@@ -38,6 +41,89 @@ size_t ShownLength(std::string_view shown, size_t at) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code point of the UTF-8 sequence at `at`, and its length; nothing for a byte that
+// starts no well-formed sequence (it is then one byte long).
+std::optional<char32_t> DecodeAt(std::string_view text, size_t at, size_t& length) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  length = 1;
+  if (lead < 0x80) return lead;
+  int more = 0;
+  char32_t code = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3;
+    code = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (at + more >= text.size()) return std::nullopt;
+  for (int i = 1; i <= more; ++i) {
+    const auto next = static_cast<uint8_t>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are no letters.
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    return std::nullopt;
+  }
+  length = static_cast<size_t>(more) + 1;
+  return code;
+}
+
+void AppendUtf8(std::string& text, char32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string FieldGlyphs(std::string_view name) {
+  std::string glyphs;
+  for (size_t at = 0; at < name.size();) {
+    size_t length = 1;
+    const std::optional<char32_t> code = DecodeAt(name, at, length);
+    const std::optional<uint8_t> glyph =
+        code ? pc::fonts::UnicodeToCp437(*code) : std::optional<uint8_t>();
+    glyphs += glyph ? static_cast<char>(*glyph) : '?';
+    at += length;
+  }
+  return glyphs;
+}
+
+std::string NameFromGlyphs(std::string_view glyphs) {
+  std::string name;
+  for (const char c : glyphs) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      name += c;
+    } else {
+      AppendUtf8(name, pc::fonts::kCp437Unicode[byte]);
+    }
+  }
+  return name;
+}
 
 std::string EscapedName(std::string_view name) {
   std::string shown;

@@ -20,4 +20,11 @@ std::string EscapedName(std::string_view name);
 // last `width` characters alone.
 std::string ShortenedName(std::string_view shown, size_t width);
 
+// A name as a form field shows it: each UTF-8 letter as its code page 437 glyph, "?"
+// where the code page has none (and for a byte that is no UTF-8); ASCII as it is.
+std::string FieldGlyphs(std::string_view name);
+
+// The name an edited field gives: each glyph above 7Fh back as its UTF-8 letter.
+std::string NameFromGlyphs(std::string_view glyphs);
+
 }  // namespace shell

@@ -62,5 +62,27 @@ TEST(ShownNameTest, LongNamesAreShortenedFromTheLeft) {
   }
 }
 
+TEST(FieldGlyphsTest, UtfEightLettersShowAsTheirCodePageGlyphOrAQuestionMark) {
+  const struct {
+    const char* name;
+    const char* glyphs;
+  } cases[] = {
+      {"PLAIN.VOC", "PLAIN.VOC"},
+      {"\xC3\x9CN\xC3\xAF.VOC", "\x9AN\x8B.VOC"},  // Ü and ï
+      {"\xC3\xB8", "?"},                           // ø: no glyph in the code page
+      {"\xC2\xBD\xE2\x94\x82", "\xAB\xB3"},        // ½ and a box line
+      {"\xE2\x82\xAC.VOC", "?.VOC"},               // €: three bytes, one cell
+      {"\xF0\x9F\x8E\xB5", "?"},                   // four bytes, one cell
+      {"A\xFF"
+       "B",
+       "A?B"},             // no UTF-8
+      {"A\xC3", "A?"},     // a sequence cut short
+      {"\xC0\xAF", "??"},  // an overlong "/" is no letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(FieldGlyphs(c.name), c.glyphs) << c.name;
+  EXPECT_EQ(NameFromGlyphs("\x9AN\x8B\x82.VOC"), "\xC3\x9CN\xC3\xAF\xC3\xA9.VOC");
+  EXPECT_EQ(NameFromGlyphs("A?B"), "A?B");
+}
+
 }  // namespace
 }  // namespace shell

@@ -102,6 +102,7 @@ bool TargetFile::Create() {
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
+  size_ += static_cast<int64_t>(bytes.size());
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
     fileio::FileWrite(handle_, ready);
     if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());

@@ -61,6 +61,8 @@ class TargetFile {
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;
   int exit_status() const { return exit_status_; }
+  // The bytes written to the target so far.
+  int64_t size() const { return size_; }
 
  private:
   bool CheckStandardOutput();
@@ -75,6 +77,7 @@ class TargetFile {
   fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
   WriteBatch batch_;
   int exit_status_ = kExitOk;
+  int64_t size_ = 0;
 };
 
 }  // namespace shell

@@ -19,10 +19,12 @@ class RecordingConsole final : public Console {
     messages.emplace_back(text);
     errors.emplace_back(text);
   }
+  void Note(std::string_view line) override { notes.emplace_back(line); }
 
   std::string printed;
   std::vector<std::string> messages;  // every message, errors included
   std::vector<std::string> errors;
+  std::vector<std::string> notes;  // the lines given as they stand
 };
 
 }  // namespace pc::headless

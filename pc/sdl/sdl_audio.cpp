@@ -24,9 +24,14 @@ void* SilenceAlsa() {
   return alsa;
 }
 
+// SDL's own log lines, such as the disk driver's "You are using the SDL disk i/o audio
+// driver!", would land on the terminal under the windows.
+void DropSdlLog(void*, int, SDL_LogPriority, const char*) {}
+
 }  // namespace
 
 AudioSubsystem::AudioSubsystem() : alsa_(SilenceAlsa()) {
+  SDL_LogSetOutputFunction(&DropSdlLog, nullptr);
   ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 

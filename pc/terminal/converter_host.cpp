@@ -1,6 +1,7 @@
 #include "pc/terminal/converter_host.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ namespace {
 constexpr int kLeastColumns = TextScreen::kColumns;
 // A run that ended in an unforeseen way failed, like a failed file step.
 constexpr int kExitFailure = 2;
-constexpr int kLeastRows = TextScreen::kRows;
+// No converter screen puts anything on the 25th row, so a terminal of 24 rows shows all.
+constexpr int kLeastRows = TextScreen::kRows - 1;
 
 // Where the screen is drawn: standard output, or the controlling terminal when standard
 // output goes elsewhere (plain output such as a usage line stays on standard output).
@@ -82,12 +84,19 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
   return {};
 }
 
+// An empty stream of keys, opened once for the process.
+int NoKeys() {
+  static const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
 }  // namespace
 
 struct ConverterHost::Parts {
   // In pipe mode nobody watches or listens: the clock does not wait and the speaker is
   // silent, so the end effect and the windows' animation take no time.
-  Parts(bool pipe, std::FILE* out, std::string_view program_name)
+  // `key_fd` is where keys come from: the terminal, the piped keys, or nothing at all.
+  Parts(bool pipe, std::FILE* out, std::string_view program_name, int key_fd)
       : clock(pipe ? std::unique_ptr<Clock>(std::make_unique<UnwaitedClock>())
                    : std::make_unique<MonotonicClock>()),
         speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
@@ -97,7 +106,7 @@ struct ConverterHost::Parts {
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         stream_keyboard(
-            STDIN_FILENO, *clock, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+            key_fd, *clock, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
         keyboard(stream_keyboard, *clock),
         console(pipe, std::string(program_name)),
         machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
@@ -123,7 +132,13 @@ struct ConverterHost::Parts {
 };
 
 std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_name,
-                                                     std::string* error) {
+                                                     std::string* error, bool plain_tool) {
+  if (plain_tool) {
+    // A plain command-line tool reads no key: standard input stays the sound's. The
+    // keyboard reads an empty stream, so a poll finds nothing.
+    return std::unique_ptr<ConverterHost>(
+        new ConverterHost(std::make_unique<Parts>(true, nullptr, program_name, NoKeys())));
+  }
   const bool pipe_mode = isatty(STDIN_FILENO) == 0;
   std::FILE* out = nullptr;
   if (!pipe_mode) {
@@ -136,7 +151,7 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
     }
   }
   return std::unique_ptr<ConverterHost>(
-      new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name)));
+      new ConverterHost(std::make_unique<Parts>(pipe_mode, out, program_name, STDIN_FILENO)));
 }
 
 ConverterHost::ConverterHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -148,24 +163,30 @@ Machine& ConverterHost::machine() { return parts_->machine; }
 StdConsole& ConverterHost::console() { return parts_->console; }
 
 int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, const CommandLine& command_line)) {
+                 int (*program)(Machine&, const CommandLine& command_line),
+                 bool (*wants_window)(const CommandLine& command_line)) {
   const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
   int status = kExitFailure;
   // The whole start is inside: a machine that cannot be built fails like a run.
   try {
+    // The command line is read first: help, version, a refused line and a plain run
+    // need no terminal.
+    const CommandLine command_line = CommandLine::FromArguments(argc, argv);
+    const bool plain = wants_window != nullptr && !wants_window(command_line);
     std::string error;
-    std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error);
+    std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error, plain);
     if (host == nullptr) {
       WriteErrorLine({}, error);
       return 1;
     }
-    const CommandLine command_line = CommandLine::FromArguments(argc, argv);
     try {
       status = program(host->machine(), command_line);
       const std::vector<std::string> errors = host->console().TakeErrors();
+      const std::vector<std::string> notes = host->console().TakeNotes();
       host.reset();
       // The window that showed them is gone with the terminal's alternate screen.
       for (const std::string& text : errors) say(text);
+      for (const std::string& line : notes) WriteErrorLine({}, line);
     } catch (...) {
       // Whatever the run had written is removed as the stack unwinds; the message must
       // land on the terminal's own screen.

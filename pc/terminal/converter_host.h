@@ -17,8 +17,10 @@ namespace pc::terminal {
 class ConverterHost {
  public:
   // Null, with `*error` set to a line for standard error, when the terminal is smaller
-  // than 80 x 25 or cannot be used; nothing has reached it then.
-  static std::unique_ptr<ConverterHost> Create(std::string_view program_name, std::string* error);
+  // than 80 x 24 or cannot be used; nothing has reached it then. A `plain_tool` host
+  // needs no terminal: nothing is drawn, no key is read, messages go to standard error.
+  static std::unique_ptr<ConverterHost> Create(std::string_view program_name, std::string* error,
+                                               bool plain_tool = false);
   ~ConverterHost();
   ConverterHost(const ConverterHost&) = delete;
   ConverterHost& operator=(const ConverterHost&) = delete;
@@ -35,8 +37,11 @@ class ConverterHost {
 
 // A converter's main(): builds the host, runs `program` with the arguments, gives the
 // terminal back and returns the program's status. A terminal too small, or an error that
-// escapes the program, is reported on standard error with a status of 1.
+// escapes the program, is reported on standard error with a status of 1. When
+// `wants_window` says the command line needs no window (help, a refused line, a plain
+// tool run), the host is a plain one and no terminal is looked at.
 int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, const CommandLine& command_line));
+                 int (*program)(Machine&, const CommandLine& command_line),
+                 bool (*wants_window)(const CommandLine& command_line) = nullptr);
 
 }  // namespace pc::terminal

@@ -182,9 +182,15 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
 }
 
 TEST(ConverterHostPtyTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {
+  {
+    PtyRun run(80, 23);  // one row short of what the screens use
+    EXPECT_EQ(run.WaitStatus(), 1);
+    EXPECT_NE(run.output().find("at least 80 x 24; it is 80 x 23"), std::string::npos)
+        << run.output();
+  }
   PtyRun run(70, 20);
   EXPECT_EQ(run.WaitStatus(), 1);
-  EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 25; it is 70 x 20"),
+  EXPECT_NE(run.output().find("vocgain: the terminal must be at least 80 x 24; it is 70 x 20"),
             std::string::npos)
       << run.output();
   EXPECT_EQ(run.output().find("plain line"), std::string::npos);
@@ -202,7 +208,7 @@ TEST(ConverterHostPtyTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsD
       {"no-such-terminal", "vocgain: the terminal type \"no-such-terminal\" is not known"},
   };
   for (const auto& c : cases) {
-    PtyRun run(80, 25, c.term);
+    PtyRun run(80, 24, c.term);
     EXPECT_EQ(run.WaitStatus(), 1);
     EXPECT_NE(run.output().find(c.told), std::string::npos) << run.output();
     EXPECT_EQ(run.output().find('\x1b'), std::string::npos) << run.output();
@@ -210,7 +216,7 @@ TEST(ConverterHostPtyTest, ATerminalThatCannotDrawWindowsIsToldBeforeAnythingIsD
 }
 
 TEST(ConverterHostPtyTest, PlainOutputStaysBeforeTheAlternateScreenAndEscGivesTheTerminalBack) {
-  PtyRun run(80, 25);
+  PtyRun run(80, 24);
   ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();  // the double frame's corner
   EXPECT_LT(run.output().find("plain line"), run.output().find(kEnterAlternate));
   EXPECT_TRUE(run.InKeyMode());
@@ -232,7 +238,7 @@ TEST(ConverterHostPtyTest, TerminatingSignalsGiveTheTerminalBack) {
         Case{SIGQUIT, 1000 + SIGQUIT}, Case{SIGUSR1, 1000 + SIGUSR1}, Case{SIGUSR2, 1000 + SIGUSR2},
         Case{SIGALRM, 1000 + SIGALRM}, Case{SIGVTALRM, 1000 + SIGVTALRM},
         Case{SIGPROF, 1000 + SIGPROF}, Case{SIGSEGV, 1000 + SIGSEGV}}) {
-    PtyRun run(80, 25);
+    PtyRun run(80, 24);
     ASSERT_TRUE(run.ReadUntil("\u2554")) << run.output();
     kill(run.pid(), c.signal);
     EXPECT_EQ(run.WaitStatus(), c.status) << strsignal(c.signal);

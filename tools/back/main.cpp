@@ -2,5 +2,5 @@
 #include "tools/back/vocback.h"
 
 int main(int argc, char** argv) {
-  return pc::terminal::RunConverter("vocback", argc, argv, back::VocBack);
+  return pc::terminal::RunConverter("vocback", argc, argv, back::VocBack, back::VocBackWantsWindow);
 }

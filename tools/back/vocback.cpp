@@ -34,6 +34,9 @@ constexpr int kDeletedColumn = 30;
 constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
+constexpr std::string_view kKeptText = " Kept.";
+
+std::string NoRefusal(std::string_view) { return {}; }
 
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout layout{
@@ -48,6 +51,16 @@ const shell::ShellLayout& Layout() {
       .key_hint_row = kHintRow,
       .add_voc_extension = false,
       .skip_form_when_named = true,
+      .options =
+          {
+              .program = "vocback",
+              .summary = "Writes an 8-bit VOC sound file backwards.",
+              .settings = {{"batch", 'b', "", "no window: run at once, as a plain tool",
+                            NoRefusal}},
+              .keys = {"Enter    next field; in the Target File field, accept the names",
+                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
+                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+          },
   };
   return layout;
 }
@@ -96,10 +109,19 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
   }
 }
 
+// The summary line of a written target.
+void Report(shell::ConverterShell& shell, const shell::TargetFile& target, int rate,
+            bool complete) {
+  shell::RunSummary summary{.setting = "reversed", .again = {"--batch"}, .complete = complete};
+  summary.size = target.size();
+  summary.rate = rate;
+  shell.ReportWritten(target.name(), {shell.source_name, target.name()}, summary);
+}
+
 // After Esc: the part with its terminator is kept with its BlockLength rewritten, or
 // deleted.
 int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source,
-                 shell::TargetFile& target) {
+                 shell::TargetFile& target, int rate) {
   // A long name is shortened from the left, so that "(Y/N)" always shows.
   const std::string shown_name = shell::FoldUpper(target.name());
   const std::string question =
@@ -108,14 +130,24 @@ int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source,
   const bool keep = shell.AskKeep(question, column);
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
   if (keep) {
-    return shell::KeepUnlessChanged(target, {&source}, /*patch=*/true) ? shell::kExitStopped
-                                                                       : shell::kExitFailed;
+    if (!shell::KeepUnlessChanged(target, {&source}, /*patch=*/true)) return shell::kExitFailed;
+    Report(shell, target, rate, /*complete=*/false);
+    return shell::kExitStopped;
   }
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
-  const shell::NamedText deleted{"", shown_name, std::string(kDeletedText)};
-  PrintHintRow(shell, kDeletedColumn, deleted.Fitted(kInteriorWidth - kDeletedColumn));
-  shell.machine().console.Message(deleted.Whole());
+  // An earlier file of the name stays as it was: the text says so where "Deleted." stood.
+  const bool earlier = shell::NameHoldsAFile(target.name());
+  const shell::NamedText told{earlier ? "Old " : "", shown_name,
+                              std::string(earlier ? kKeptText : kDeletedText)};
+  PrintHintRow(shell, kDeletedColumn, told.Fitted(kInteriorWidth - kDeletedColumn));
+  if (earlier) {
+    shell.machine().console.Message(
+        shell::NamedText{"part deleted; the earlier ", target.name(), " is kept as it was"}
+            .Whole());
+  } else {
+    shell.machine().console.Message(told.Whole());
+  }
   return shell::kExitStopped;
 }
 
@@ -152,18 +184,26 @@ int Convert(shell::ConverterShell& shell) {
   if (outcome == Outcome::kFailed) return shell::kExitFailed;
   if (outcome == Outcome::kInterrupted) return shell::Interrupted(shell, target);
   if (!target.WriteTerminator()) return target.exit_status();
-  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, source, target);
+  const int rate = voc::RateFromTimeConstant(voc::TimeConstant(prefix));
+  if (outcome == Outcome::kAborted) return KeepOrDelete(shell, source, target, rate);
   // A whole reversal keeps the source's length and so its BlockLength; a target made
   // of the prefix and terminator alone gets the BlockLength of its own length.
   // Whatever is kept came from the source as it was opened.
-  return shell::KeepUnlessChanged(target, {&source}, /*patch=*/!has_samples) ? shell::kExitOk
-                                                                             : shell::kExitFailed;
+  if (!shell::KeepUnlessChanged(target, {&source}, /*patch=*/!has_samples)) {
+    return shell::kExitFailed;
+  }
+  Report(shell, target, rate, /*complete=*/true);
+  return shell::kExitOk;
 }
 
 }  // namespace
 
 int VocBack(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+}
+
+bool VocBackWantsWindow(const pc::CommandLine& command_line) {
+  return shell::WantsWindow(command_line, Layout().options);
 }
 
 }  // namespace back

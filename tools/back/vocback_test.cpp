@@ -118,7 +118,7 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
     Bytes source = MakeSource(c.samples);
     source[27] = 0x56;  // a BlockLength the reversal copies, not one it computes
     WriteFile("IN.VOC", source);
-    ASSERT_EQ(Run("in.voc out.voc"), shell::kExitOk);
+    ASSERT_EQ(Run(pc::CommandLine("in.voc out.voc")), shell::kExitOk);
     const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
     ASSERT_EQ(target.size(), source.size());
     EXPECT_TRUE(std::equal(source.begin(), source.begin() + 32, target.begin()));
@@ -142,7 +142,7 @@ TEST_F(VocBackTest, ShowsTheTrueRateOfEveryTimeConstant) {
   for (const auto& [time_constant, shown] : cases) {
     SCOPED_TRACE(time_constant);
     WriteFile("IN.VOC", MakeVoc(Bytes(100, 128), time_constant));
-    ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+    ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
     EXPECT_EQ(Main(15, 8, 8), shown);
   }
 }
@@ -166,7 +166,7 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
     SCOPED_TRACE(c.keys);
     WriteFile("IN.VOC", source);
     std::filesystem::remove("OUT.VOC");
-    EXPECT_EQ(Run("IN.VOC OUT.VOC", c.keys), shell::kExitStopped);
+    EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), c.keys), shell::kExitStopped);
     if (c.kept) {
       const Bytes target = ReadFile("OUT.VOC");
       Bytes expected = Reversed(source, c.first);
@@ -188,22 +188,30 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
   WriteFile("IN.VOC", longer);
   std::filesystem::remove("OUT.VOC");
   machine_.keyboard.TypeAfterPolls(13, "\x1bY");
-  EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitStopped);
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
   Bytes expected = Reversed(longer, longer.size() - 1 - 14 * 10240);
   const auto block_length = voc::BlockLengthBytes(14 * 10240 + 2);
   std::copy(block_length.begin(), block_length.end(), expected.begin() + 27);
   EXPECT_EQ(ReadFile("OUT.VOC"), expected);
 
+  // An earlier OUT.VOC stays as it was, and the text says so where "Deleted." stood.
+  WriteFile("OUT.VOC", Bytes(50, 9));
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1bN"), shell::kExitStopped);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(50, 9));
+  EXPECT_EQ(Main(24, 11, 24), "      Old OUT.VOC Kept. ");
+  EXPECT_EQ(machine_.console.messages.back(),
+            "part deleted; the earlier OUT.VOC is kept as it was");
   WriteFile("IN.VOC", source);
   std::filesystem::remove("OUT.VOC");
-  EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);  // input ends: as N
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC"), "\x1b"),
+            shell::kExitStopped);  // input ends: as N
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(BlockLengthOf(ReadFile("IN.VOC")), 25002u);
 }
 
 TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
   WriteFile("IN.VOC", MakeSource(25000));
-  ASSERT_EQ(Run("IN.VOC LONGER_NAME.VOC", "\x1bY"), shell::kExitStopped);
+  ASSERT_EQ(Run(pc::CommandLine("IN.VOC LONGER_NAME.VOC"), "\x1bY"), shell::kExitStopped);
   EXPECT_EQ(Main(18, 11, 30), "Keep LONGER_NAME.VOC? (Y/N)   ");
   EXPECT_EQ(ReadFile("LONGER_NAME.VOC").size(), 32u + 10240 + 1);
 
@@ -217,11 +225,12 @@ TEST_F(VocBackTest, TheKeepQuestionEndsUnderTheKeyHint) {
             std::string(15, ' ') + "Keep ...TAKES/TAKE1.VOC? (Y/N)    \xBA");
   EXPECT_TRUE(Exists(target));  // the new file takes the spelling given
 
+  // The part kept just now stays: the text says so, shortened the same way.
   ASSERT_EQ(Run(pc::CommandLine({"IN.VOC", target}), "\x1bN"), shell::kExitStopped);
   EXPECT_EQ(FrameText(LastFrameWithWindows(8, 21, 4, 4), 8 + 30, 8 + 11, 20),
-            "...KE1.VOC Deleted.\xBA");
+            "Old ...E1.VOC Kept.\xBA");
   EXPECT_EQ(machine_.console.messages.back(),
-            "A FOLDER WITH A LONG NAME FOR A MUSIC COLLECTION/TAKES/TAKE1.VOC Deleted.");
+            "part deleted; the earlier " + target + " is kept as it was");
 }
 
 TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone) {
@@ -241,7 +250,7 @@ TEST_F(VocBackTest, PackedShortAndForeignSourcesAreRefusedLeavingTheTargetAlone)
     SCOPED_TRACE(c.what);
     WriteFile("IN.VOC", c.source);
     WriteFile("OUT.VOC", Bytes(3000, 7));
-    EXPECT_EQ(Run("in.voc out.voc"), shell::kExitStopped);
+    EXPECT_EQ(Run(pc::CommandLine("in.voc out.voc")), shell::kExitStopped);
     EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(3000, 7));
     EXPECT_EQ(LastError(), c.message);
     if (c.message == packed) {
@@ -257,7 +266,7 @@ TEST_F(VocBackTest, ASourceWithoutSampleBytesGivesThePrefixAndATerminator) {
     SCOPED_TRACE(length);
     const Bytes source = MakeVocOfLength(length);
     WriteFile("IN.VOC", source);
-    ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+    ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
     Bytes expected(source.begin(), source.begin() + 32);
     expected[27] = 2;
     expected[28] = 0;
@@ -273,7 +282,7 @@ class VocBackToolsTest : public VocBackTest {};  // SoX reads what was written
 TEST_F(VocBackToolsTest, SoxReversesTheSourceToTheTargetsSamples) {
   const Bytes source = MakeVocOfLength(25033);
   WriteFile("IN.VOC", source);
-  ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+  ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   const Bytes target = ReadFile("OUT.VOC");
   const Bytes samples(target.begin() + 32, target.end() - 1);
   ASSERT_EQ(std::system("sox -V0 IN.VOC -t raw -e unsigned-integer -b 8 A.RAW reverse"), 0);
@@ -285,12 +294,12 @@ TEST_F(VocBackToolsTest, SoxReversesTheSourceToTheTargetsSamples) {
 TEST_F(VocBackTest, TheFormIsEditedUnlessBothNamesWork) {
   WriteFile("IN.VOC", MakeSource(100));
   // No ".VOC" is added to IN: the form waits for a source, and input ends there.
-  EXPECT_EQ(Run("IN OUT.VOC"), shell::kExitStopped);
+  EXPECT_EQ(Run(pc::CommandLine("IN OUT.VOC")), shell::kExitStopped);
   EXPECT_FALSE(Exists("OUT.VOC"));
-  EXPECT_EQ(Run("IN.VOC"), shell::kExitStopped);
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC")), shell::kExitStopped);
   EXPECT_FALSE(Exists("OUT.VOC"));
 
-  EXPECT_EQ(Run("x?"), shell::kExitOk);
+  EXPECT_EQ(Run(pc::CommandLine("?")), shell::kExitOk);
   EXPECT_EQ(machine_.console.printed, "Usage: VOCBACK [SourceFile.VOC ] [TargetFile.VOC]\n\n\n");
 }
 
@@ -300,7 +309,7 @@ TEST_F(VocBackTest, RefusesASourceAndTargetThatAreOneFile) {
   std::filesystem::create_symlink("IN.VOC", "LINK.VOC");
   for (const char* target : {"IN.VOC", "./IN.VOC", "LINK.VOC"}) {
     SCOPED_TRACE(target);
-    EXPECT_EQ(Run(std::string("IN.VOC ") + target), shell::kExitStopped);
+    EXPECT_EQ(Run(pc::CommandLine(std::string("IN.VOC ") + target)), shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);
     EXPECT_EQ(LastError(), "Source and target are the same file.");
   }
@@ -313,7 +322,7 @@ TEST_F(VocBackTest, ASourceThatCannotBeOpenedIsReportedAndNoTargetIsTouched) {
   faults.FailNth(fileio::Syscall::kOpen, 1, EACCES);
   {
     fileio::ScopedSyscallFaults installed(faults);
-    EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitFailed);
+    EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitFailed);
   }
   EXPECT_EQ(LastError().rfind("Cannot open IN.VOC: ", 0), 0u) << LastError();
   EXPECT_NE(LastError().find("(75)"), std::string::npos) << LastError();
@@ -324,7 +333,7 @@ TEST_F(VocBackTest, AReadOnlySourceIsReversed) {
   const Bytes source = MakeSource(12000);
   WriteFile("IN.VOC", source);
   chmod("IN.VOC", 0444);
-  ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+  ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   EXPECT_EQ(ReadFile("OUT.VOC"), Reversed(source));
 }
 
@@ -340,7 +349,7 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
                     [&] { target_close = counted.Count(fileio::Syscall::kClose); });
   {
     fileio::ScopedSyscallFaults installed(counted);
-    ASSERT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitOk);
+    ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   }
   ASSERT_GT(target_close, 0);
   const struct {
@@ -368,7 +377,7 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     faults.FailNth(c.call, c.nth, c.error);
     {
       fileio::ScopedSyscallFaults installed(faults);
-      EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitFailed);
+      EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitFailed);
     }
     EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(700, 7));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // no temporary
@@ -380,7 +389,7 @@ TEST_F(VocBackTest, AStopSignalAfterAChunkLeavesTheEarlierTarget) {
   WriteFile("IN.VOC", MakeSource(25000));
   WriteFile("OUT.VOC", Bytes(700, 7));
   machine_.keyboard.SignalAfterPolls(0, SIGINT);
-  EXPECT_EQ(Run("IN.VOC OUT.VOC"), 128 + SIGINT);
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), 128 + SIGINT);
   EXPECT_EQ(ReadFile("OUT.VOC"), Bytes(700, 7));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
   EXPECT_EQ(LastError(), "interrupted; OUT.VOC was not written");
@@ -390,7 +399,7 @@ TEST_F(VocBackTest, ATargetTooLongForItsBlockLengthIsRefusedBeforeItIsTouched) {
   WriteFile("IN.VOC", MakeVoc(Bytes(100, 128)));
   std::filesystem::resize_file("IN.VOC", voc::kMaxFileLength + 1);
   WriteFile("OUT.VOC", Bytes{1, 2, 3});
-  EXPECT_EQ(Run("IN.VOC OUT.VOC"), shell::kExitStopped);
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
   EXPECT_NE(LastError().find("too long"), std::string::npos) << LastError();
   EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
 }

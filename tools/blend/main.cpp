@@ -2,5 +2,6 @@
 #include "tools/blend/vocblend.h"
 
 int main(int argc, char** argv) {
-  return pc::terminal::RunConverter("vocblend", argc, argv, blend::VocBlend);
+  return pc::terminal::RunConverter("vocblend", argc, argv, blend::VocBlend,
+                                    blend::VocBlendWantsWindow);
 }

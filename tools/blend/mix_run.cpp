@@ -35,6 +35,7 @@ class Mix {
   bool MixStretch(int32_t length, float mix_factor);
   // The longer source's bytes after the stretch, unchanged.
   bool CopyRest();
+  uint64_t clipped() const { return clipped_; }
 
  private:
   // Counts a chunk or piece written and shows the count.
@@ -52,6 +53,7 @@ class Mix {
   shell::SourceFile& source_2_;
   shell::TargetFile& target_;
   int32_t progress_count_ = voc::kPrefixSize;
+  uint64_t clipped_ = 0;
 };
 
 int32_t Mix::BlockSize(int32_t left) const {
@@ -71,7 +73,7 @@ bool Mix::MixStretch(int32_t length, float mix_factor) {
     const std::span<uint8_t> mixed = target_.Room(static_cast<size_t>(bytes));
     const std::span<uint8_t> part_2 = buffer_2.PlacedFor(offset, static_cast<size_t>(bytes));
     if (!source_1_.Read(mixed) || !source_2_.Read(part_2)) return false;
-    MixChunk(mixed, part_2, mix_factor, mixed);
+    clipped_ += MixChunk(mixed, part_2, mix_factor, mixed);
     if (!target_.Write(mixed)) return false;
     ShowBlock(bytes);
     done += bytes;
@@ -108,7 +110,7 @@ void Mix::ShowProgress(int32_t added) {
 }  // namespace
 
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
-           shell::TargetFile& target, float mix_factor) {
+           shell::TargetFile& target, float mix_factor, shell::RunSummary summary) {
   const bool first_longer = LongerSource(source_1.file_size(), source_2.file_size()) == 1;
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
@@ -134,6 +136,10 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   if (!shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
     return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
   }
+  summary.size = target.size();
+  summary.rate = voc::RateFromTimeConstant(voc::TimeConstant(longer.prefix()));
+  summary.clipped = mix.clipped();
+  shell.ReportWritten(target.name(), {source_1.name(), source_2.name(), target.name()}, summary);
   return shell::kExitOk;
 }
 

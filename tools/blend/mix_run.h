@@ -11,8 +11,9 @@
 
 namespace blend {
 
-// Returns the exit status. Both sources are open and the target checked.
+// Returns the exit status. Both sources are open and the target checked. A written
+// target is told in the summary line, `summary` giving the setting.
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
-           shell::TargetFile& target, float mix_factor);
+           shell::TargetFile& target, float mix_factor, shell::RunSummary summary);
 
 }  // namespace blend

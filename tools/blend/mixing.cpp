@@ -15,9 +15,13 @@ namespace {
 // half to the even one: std::nearbyint without the library call, for the clipped range.
 constexpr float kRoundingShift = 8388608.0f;
 
-inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
+inline float MixSum(uint8_t a, uint8_t b, float mix_factor) {
   const float p = static_cast<float>(int{b} - voc::kSilenceByte) * mix_factor;
-  float s = static_cast<float>(a) + p;
+  return static_cast<float>(a) + p;
+}
+
+inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
+  float s = MixSum(a, b, mix_factor);
   s = std::min(s, 255.0f);
   s = std::max(s, 1.0f);
   const float rounded = (s + kRoundingShift) - kRoundingShift;
@@ -25,19 +29,24 @@ inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
 }
 
 #if defined(__SSE2__)
-// Four samples at once, lane by lane the same single-precision steps as MixOne.
-inline __m128i MixFour(__m128i a, __m128i b, __m128 factor) {
+// Four samples at once, lane by lane the same single-precision steps as MixOne; the
+// lanes that clip are added to `clipped`.
+inline __m128i MixFour(__m128i a, __m128i b, __m128 factor, int& clipped) {
   const __m128i swing = _mm_sub_epi32(b, _mm_set1_epi32(voc::kSilenceByte));
   const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(swing), factor);
   __m128 s = _mm_add_ps(_mm_cvtepi32_ps(a), p);
+  const __m128 outside =
+      _mm_or_ps(_mm_cmpgt_ps(s, _mm_set1_ps(255.0f)), _mm_cmplt_ps(s, _mm_set1_ps(1.0f)));
+  clipped += __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(outside)));
   s = _mm_min_ps(s, _mm_set1_ps(255.0f));
   s = _mm_max_ps(s, _mm_set1_ps(1.0f));
   const __m128 shift = _mm_set1_ps(kRoundingShift);
   return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(s, shift), shift));
 }
 
-// Sixteen samples from `a` and `b` into `out`.
-inline void MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t* out) {
+// Sixteen samples from `a` and `b` into `out`; returns how many clipped.
+inline int MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t* out) {
+  int clipped = 0;
   const __m128i zero = _mm_setzero_si128();
   const __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i b8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -46,16 +55,17 @@ inline void MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_
   const __m128i b_low = _mm_unpacklo_epi8(b8, zero);
   const __m128i b_high = _mm_unpackhi_epi8(b8, zero);
   const __m128i m0 =
-      MixFour(_mm_unpacklo_epi16(a_low, zero), _mm_unpacklo_epi16(b_low, zero), factor);
+      MixFour(_mm_unpacklo_epi16(a_low, zero), _mm_unpacklo_epi16(b_low, zero), factor, clipped);
   const __m128i m1 =
-      MixFour(_mm_unpackhi_epi16(a_low, zero), _mm_unpackhi_epi16(b_low, zero), factor);
+      MixFour(_mm_unpackhi_epi16(a_low, zero), _mm_unpackhi_epi16(b_low, zero), factor, clipped);
   const __m128i m2 =
-      MixFour(_mm_unpacklo_epi16(a_high, zero), _mm_unpacklo_epi16(b_high, zero), factor);
+      MixFour(_mm_unpacklo_epi16(a_high, zero), _mm_unpacklo_epi16(b_high, zero), factor, clipped);
   const __m128i m3 =
-      MixFour(_mm_unpackhi_epi16(a_high, zero), _mm_unpackhi_epi16(b_high, zero), factor);
+      MixFour(_mm_unpackhi_epi16(a_high, zero), _mm_unpackhi_epi16(b_high, zero), factor, clipped);
   // Every value is 1..255, so the saturating packs keep it as it is.
   const __m128i mixed = _mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
+  return clipped;
 }
 #endif
 
@@ -63,14 +73,24 @@ inline void MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_
 
 uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor) { return MixOne(a, b, mix_factor); }
 
-void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
-              std::span<uint8_t> out) {
+bool MixClips(uint8_t a, uint8_t b, float mix_factor) {
+  const float s = MixSum(a, b, mix_factor);
+  return s > 255.0f || s < 1.0f;
+}
+
+uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
+                  std::span<uint8_t> out) {
   size_t i = 0;
+  uint64_t clipped = 0;
 #if defined(__SSE2__)
   const __m128 factor = _mm_set1_ps(mix_factor);
-  for (; i + 16 <= out.size(); i += 16) MixSixteen(&a[i], &b[i], factor, &out[i]);
+  for (; i + 16 <= out.size(); i += 16) clipped += MixSixteen(&a[i], &b[i], factor, &out[i]);
 #endif
-  for (; i < out.size(); ++i) out[i] = MixOne(a[i], b[i], mix_factor);
+  for (; i < out.size(); ++i) {
+    clipped += static_cast<uint64_t>(MixClips(a[i], b[i], mix_factor));
+    out[i] = MixOne(a[i], b[i], mix_factor);
+  }
+  return clipped;
 }
 
 int LongerSource(int64_t size_1, int64_t size_2) { return size_1 >= size_2 ? 1 : 2; }

@@ -14,11 +14,15 @@ inline constexpr int kMixChunkSize = 4096;
 // p = (b - 128) * mix_factor, s = a + p (each rounded to single), clipped, rounded.
 uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 
+// True when the sum lies outside 1..255, so that MixSample clips it.
+bool MixClips(uint8_t a, uint8_t b, float mix_factor);
+
 // out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time
 // where the processor has SSE2, with the same single-precision steps in every lane.
 // `out` may be `a` itself: each sample is read before its own place is written.
-void MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
-              std::span<uint8_t> out);
+// Returns how many of them were clipped.
+uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
+                  std::span<uint8_t> out);
 
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int64_t size_1, int64_t size_2);

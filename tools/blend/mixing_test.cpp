@@ -29,7 +29,7 @@ TEST(MixingTest, MixSampleAddsTheScaledSwingOfTheSecondByteClipsAndRoundsHalfToE
   }
 }
 
-TEST(MixingTest, MixChunkGivesTheRuleForEveryPairOfBytes) {
+TEST(MixingTest, MixChunkGivesTheRuleAndCountsTheClippedForEveryPairOfBytes) {
   // Every pair of bytes, then 7 more so that the chunk does not end on a multiple of 16.
   std::vector<uint8_t> a, b;
   for (int i = 0; i < 256 * 256 + 7; ++i) {
@@ -38,16 +38,20 @@ TEST(MixingTest, MixChunkGivesTheRuleForEveryPairOfBytes) {
   }
   for (const float factor : {0.0f, 0.33f, 0.5f, 1.0f, 2.5f, -1.0f, 9.99f, -0.2f, 0.015f, -9.99f}) {
     std::vector<uint8_t> mixed(a.size());
-    MixChunk(a, b, factor, mixed);
+    const uint64_t clipped = MixChunk(a, b, factor, mixed);
     int wrong = 0;
+    uint64_t outside = 0;
     for (size_t i = 0; i < a.size(); ++i) {
       // The rule written out on its own: single-precision product and sum.
       const float p = static_cast<float>(b[i] - 128) * factor;
-      const float s = std::clamp(static_cast<float>(a[i]) + p, 1.0f, 255.0f);
+      const float sum = static_cast<float>(a[i]) + p;
+      outside += sum < 1.0f || sum > 255.0f;
+      const float s = std::clamp(sum, 1.0f, 255.0f);
       const auto expected = static_cast<uint8_t>(std::nearbyint(s));
       if (mixed[i] != expected || MixSample(a[i], b[i], factor) != expected) ++wrong;
     }
     EXPECT_EQ(wrong, 0) << factor;
+    EXPECT_EQ(clipped, outside) << factor;
   }
 }
 

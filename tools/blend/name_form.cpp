@@ -29,7 +29,7 @@ bool EditFields(shell::ConverterShell& shell, std::array<std::string*, kFieldCou
   kit.FormBegin(shell::kMainWindow, kFieldCount, 1);
   std::array<std::string, kFieldCount> texts;
   for (int i = 0; i < kFieldCount; ++i) {
-    texts[i] = shell::FieldText(shell::FoldUpper(*names[i]));
+    texts[i] = shell::ShownInField(*names[i]);
     kit.FormField(i + 1, kFields[i].column, kFields[i].row, kFields[i].label, shell::kMainAttribute,
                   kFieldOptions, 0, "", &texts[i], 1, shell::kMainAttribute);
   }

@@ -1,6 +1,7 @@
 #include "tools/blend/vocblend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,17 @@ namespace {
 
 constexpr int kMixColumn = 15;
 constexpr int kMixRow = 11;
-constexpr int kMixWidth = 3;
+constexpr size_t kMixWidth = 3;
 // Digits, the point, plus and minus: letters, blanks and all else are refused.
 constexpr int kMixOptions = kit::kRefuseClasses | kit::kClassLetters;
+
+// What the mix field holds typed from its first cell: three characters of digits, the
+// point and the signs ("100", "-50", ".5", "1.5").
+std::string MixRefusal(std::string_view value) {
+  const bool held = !value.empty() && value.size() <= kMixWidth &&
+                    value.find_first_not_of("0123456789.+-") == std::string_view::npos;
+  return held ? std::string() : "PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)";
+}
 
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout layout{
@@ -33,25 +42,43 @@ const shell::ShellLayout& Layout() {
       .titles = {{2, 0, "VOCBLEND  V. 1.4"}, {10, 1, "Two sounds in one"}, {19, 2, "VOC, 2026"}},
       .key_hint_row = 13,
       .add_voc_extension = false,
+      .options =
+          {
+              .program = "vocblend",
+              .summary = "Mixes two 8-bit VOC sound files into one.",
+              .name_count = 3,
+              .settings = {{"mix", 'm', "PERCENT", "source 2 added at PERCENT (100, -50, .5)",
+                            MixRefusal}},
+              .keys = {"Enter    next field; in the Target File field, accept the names",
+                       "Esc      leave the form",
+                       "0-9 . + -  at Volume Mix: the percentage of source 2",
+                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+          },
   };
   return layout;
 }
 
-// The three command-line words: the sources only when they name files, the target as
+// The three command-line names: the sources only when they name files, the target as
 // it stands.
-BlendNames NamesFromCommandLine(shell::ConverterShell& shell,
-                                const pc::CommandLine& command_line) {
-  const std::vector<std::string> words = shell::SplitWords(command_line, 3);
+BlendNames NamesFromCommandLine(shell::ConverterShell& shell) {
+  std::vector<std::string> words = shell.options().names;
+  words.resize(3);
   BlendNames names{words[0], words[1], words[2]};
   if (!names.source_1.empty()) shell.AcceptSource(names.source_1);
   if (!names.source_2.empty()) shell.AcceptSource(names.source_2);
   return names;
 }
 
-// The mix percentage; nothing when no key can come any more.
-std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
-  kit::Kit& kit = shell.kit();
+// The mix entry as it took effect; nothing when no key can come any more. The setting
+// option fills it from its first cell.
+std::optional<std::string> AskMixEntry(shell::ConverterShell& shell) {
   std::string entry(kMixWidth, ' ');
+  if (shell.plain_tool()) {
+    entry = shell.options().setting_value;
+    entry.resize(kMixWidth, ' ');
+    return entry;
+  }
+  kit::Kit& kit = shell.kit();
   int cursor = 1;
   pc::Key key;
   kit.WinLocate(shell::kMainWindow, kMixColumn, kMixRow);
@@ -60,13 +87,28 @@ std::optional<float> AskMixFactor(shell::ConverterShell& shell) {
     shell.InputEnded("the mix prompt");
     return std::nullopt;
   }
-  return MixFactor(entry);
+  return entry;
 }
 
-int Blend(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
-  BlendNames names = NamesFromCommandLine(shell, command_line);
-  shell.OpenWindows();
-  if (!RunNameForm(shell, names)) return shell::kExitStopped;
+// The --mix value that gives the same factor: the entry without its blanks (the number
+// reads the same without them), 0 for an entry without digits.
+std::string MixOptionValue(std::string_view entry) {
+  std::string value;
+  for (const char c : entry) {
+    if (c != ' ') value += c;
+  }
+  return value.find_first_of("0123456789") == std::string::npos ? "0" : value;
+}
+
+int Blend(shell::ConverterShell& shell) {
+  BlendNames names = NamesFromCommandLine(shell);
+  if (shell.plain_tool()) {
+    // No form: a refused source has been told.
+    if (names.source_1.empty() || names.source_2.empty()) return shell::kExitStopped;
+  } else {
+    shell.OpenWindows();
+    if (!RunNameForm(shell, names)) return shell::kExitStopped;
+  }
   // Standard input can be read once: it is one source at most.
   if (names.source_1 == shell::kStandardStream && names.source_2 == shell::kStandardStream) {
     shell.ShowError("standard input (-) can be only one of the two sources");
@@ -82,9 +124,14 @@ int Blend(shell::ConverterShell& shell, const pc::CommandLine& command_line) {
   if (!target.CheckLength(std::max(source_1.file_size(), source_2.file_size()))) {
     return target.exit_status();
   }
-  const std::optional<float> mix_factor = AskMixFactor(shell);
-  if (!mix_factor) return shell::kExitStopped;
-  return RunMix(shell, source_1, source_2, target, *mix_factor);
+  const std::optional<std::string> entry = AskMixEntry(shell);
+  if (!entry) return shell::kExitStopped;
+  const float mix_factor = MixFactor(*entry);
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.7g", static_cast<double>(NumericValue(*entry)));
+  return RunMix(shell, source_1, source_2, target, mix_factor,
+                {.setting = "source 2 mixed in at " + std::string(percent) + " %",
+                 .again = {"--mix", MixOptionValue(*entry)}});
 }
 
 }  // namespace
@@ -95,11 +142,16 @@ int VocBlend(pc::Machine& machine, const pc::CommandLine& command_line) {
     case shell::ConverterShell::Start::kUsage:
       return shell.EndSequence(shell::kExitOk);
     case shell::ConverterShell::Start::kOutputFailed:
+    case shell::ConverterShell::Start::kRefused:
       return shell.EndSequence(shell::kExitStopped);
     case shell::ConverterShell::Start::kMainScreen:
       break;
   }
-  return shell.EndSequence(Blend(shell, command_line));
+  return shell.EndSequence(Blend(shell));
+}
+
+bool VocBlendWantsWindow(const pc::CommandLine& command_line) {
+  return shell::WantsWindow(command_line, Layout().options);
 }
 
 }  // namespace blend

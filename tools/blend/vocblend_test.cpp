@@ -51,7 +51,7 @@ class VocBlendTest : public shell::testing::ConverterTest {
  protected:
   int Run(const std::string& command_line, const std::string& keys) {
     machine_.keyboard.Type(keys);
-    return VocBlend(machine_.machine(), command_line);
+    return VocBlend(machine_.machine(), pc::CommandLine(command_line));
   }
   // Main window cells (corner (8, 7)) as last shown with both windows open.
   std::string Main(int column, int row, int count) const {
@@ -199,8 +199,16 @@ TEST_F(VocBlendTest, TheDialogKeepsGoodNamesAndEmptiesRefusedOnes) {
   const Bytes expected = Expected(one, two, 9000 - 33, 0.5);
 
   // The second word names no file, so field 2 starts empty and takes the typed name.
+  machine_.console.errors.clear();
   ASSERT_EQ(Run("A.VOC NOPE.VOC C.VOC", "\rB.VOC\r\r50\r"), shell::kExitOk);
   EXPECT_EQ(ReadFile("C.VOC"), expected);
+  EXPECT_EQ(machine_.console.errors, std::vector<std::string>{"NOPE.VOC: no such file"});
+  std::filesystem::remove("C.VOC");
+  // A refused source 1 is told once too, and in the window when it opens.
+  machine_.console.errors.clear();
+  ASSERT_EQ(Run("NOPE.VOC B.VOC C.VOC", "A.VOC\r\r\r50\r"), shell::kExitOk);
+  EXPECT_EQ(ReadFile("C.VOC"), expected);
+  EXPECT_EQ(machine_.console.errors, std::vector<std::string>{"NOPE.VOC: no such file"});
   std::filesystem::remove("C.VOC");
 
   // A missing source 1 is emptied; fields 2 and 3 keep their names for the next round.
@@ -232,7 +240,7 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
   WriteFile("B.VOC", MakeSource(200000, 16));
   const auto run = [this] {
     machine_.keyboard.Type("\r\r\r50\r");
-    return VocBlend(machine_.machine(), "A.VOC B.VOC C.VOC");
+    return VocBlend(machine_.machine(), pc::CommandLine("A.VOC B.VOC C.VOC"));
   };
   // A clean run, counted: the failures below hit the first and last transfers.
   fileio::SyscallFaults counted;

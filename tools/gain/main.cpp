@@ -2,5 +2,5 @@
 #include "tools/gain/vocgain.h"
 
 int main(int argc, char** argv) {
-  return pc::terminal::RunConverter("vocgain", argc, argv, gain::VocGain);
+  return pc::terminal::RunConverter("vocgain", argc, argv, gain::VocGain, gain::VocGainWantsWindow);
 }

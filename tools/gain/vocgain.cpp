@@ -4,6 +4,7 @@
 
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
+#include "common/voc/voc.h"
 #include "tools/gain/volume.h"
 
 namespace gain {
@@ -12,6 +13,14 @@ namespace {
 constexpr int kChunkSize = 8192;
 constexpr std::string_view kModeLabel = "Increase/Decrease:";
 constexpr std::string_view kPercentLabel = "Vol Percent:";
+constexpr size_t kPercentCells = 4;
+
+// What the percent entry holds typed from its first cell: up to four digits.
+std::string PercentRefusal(std::string_view value) {
+  const bool digits = !value.empty() && value.size() <= kPercentCells &&
+                      value.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits ? std::string() : "PERCENT must be one to four digits (0 to 9999)";
+}
 
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout layout{
@@ -22,17 +31,46 @@ const shell::ShellLayout& Layout() {
                  {11, 11, "Completed:"},
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{1, 0, "VOCGAIN V. 1.3"}, {10, 1, "Louder or softer"}, {19, 2, "VOC, 2026"}},
+      .options =
+          {
+              .program = "vocgain",
+              .summary = "Makes an 8-bit VOC sound file louder or softer.",
+              .settings = {{"increase", 'i', "PERCENT", "volume 100 + PERCENT % (up to 4 digits)",
+                            PercentRefusal},
+                           {"decrease", 'd', "PERCENT", "volume PERCENT % (so 150 is louder)",
+                            PercentRefusal}},
+              .keys = {"Enter    next field; in the Target File field, accept the names",
+                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
+                       "I, D     at Increase/Decrease: louder or softer",
+                       "0-9      at Vol Percent: the percentage",
+                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+          },
   };
   return layout;
 }
 
 struct Volume {
   std::string mode_text;
+  int percent = 0;
   float volume_factor = 0.0f;
 };
 
+// The entries as the setting option fills them: the letter, and the digits typed from
+// the percent entry's first cell.
+void VolumeFromOptions(const shell::Options& options, Volume& volume) {
+  volume.mode_text = ModeText(options.setting == 'i' ? " I" : " D");
+  std::string percent_entry = options.setting_value;
+  percent_entry.resize(kPercentCells, ' ');
+  volume.percent = EntryNumber(percent_entry);
+  volume.volume_factor = VolumeFactor(volume.percent, volume.mode_text == "Increase");
+}
+
 // The mode and percent entries; false when no key can come any more.
 bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
+  if (shell.plain_tool()) {
+    VolumeFromOptions(shell.options(), volume);
+    return true;
+  }
   kit::Kit& kit = shell.kit();
   pc::Key key;
   std::string mode_entry(2, ' ');
@@ -53,7 +91,8 @@ bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
     shell.InputEnded("the percent prompt");
     return false;
   }
-  volume.volume_factor = VolumeFactor(EntryNumber(percent_entry), volume.mode_text == "Increase");
+  volume.percent = EntryNumber(percent_entry);
+  volume.volume_factor = VolumeFactor(volume.percent, volume.mode_text == "Increase");
   return true;
 }
 
@@ -83,20 +122,34 @@ int Convert(shell::ConverterShell& shell) {
 
   const SampleMap map = MakeSampleMap(volume.volume_factor);
   pc::Keyboard& keyboard = shell.machine().keyboard;
+  uint64_t clipped = 0;
   const auto outcome = run.RunChunks(
       [&](std::span<uint8_t> chunk, bool last) -> std::optional<std::span<const uint8_t>> {
         // The source's final byte, its terminator, is copied unchanged.
         const size_t count = last ? chunk.size() - 1 : chunk.size();
-        if (!ScaleChunk(chunk, count, map, keyboard)) return std::nullopt;
+        uint64_t chunk_clipped = 0;  // a chunk Esc stops is not written, nor counted
+        if (!ScaleChunk(chunk, count, map, keyboard, chunk_clipped)) return std::nullopt;
+        clipped += chunk_clipped;
         return chunk;
       });
-  return run.Finish(outcome);
+  const bool increase = volume.mode_text == "Increase";
+  shell::RunSummary summary{
+      .rate = voc::RateFromTimeConstant(voc::TimeConstant(source.prefix())),
+      .setting = "volume" + PercentText(volume.volume_factor),
+      .clipped = clipped,
+      .again = {increase ? "--increase" : "--decrease", std::to_string(volume.percent)},
+  };
+  return run.Finish(outcome, {}, &summary);
 }
 
 }  // namespace
 
 int VocGain(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+}
+
+bool VocGainWantsWindow(const pc::CommandLine& command_line) {
+  return shell::WantsWindow(command_line, Layout().options);
 }
 
 }  // namespace gain

@@ -41,7 +41,7 @@ class VocGainTest : public shell::testing::ConverterTest {
  protected:
   int Run(const std::string& command_line, const std::string& keys) {
     machine_.keyboard.Type(keys);
-    return VocGain(machine_.machine(), command_line);
+    return VocGain(machine_.machine(), pc::CommandLine(command_line));
   }
   // Main window cells (corner (8, 8)) as last shown with both windows open.
   std::string Main(int column, int row, int count) const {
@@ -56,7 +56,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     const Bytes source = MakeVocOfLength(length);
     WriteFile("IN.VOC", source);
     machine_.keyboard.Type("\r\rI\r50\r");
-    ASSERT_EQ(VocGain(machine_.machine(), "in.voc out.voc"), 0);
+    ASSERT_EQ(VocGain(machine_.machine(), pc::CommandLine("in.voc out.voc")), 0);
     const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
     EXPECT_EQ(target, Expected(source, 1.5));
     EXPECT_EQ(BlockLengthOf(target), length - 31);
@@ -89,7 +89,7 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       // Esc, then a key the question ignores
       machine_.keyboard.TypeAfterPolls(static_cast<long>(chunks_done * 8192 + 100), "\x1bx");
       machine_.keyboard.Type(std::string(1, answer));
-      EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), shell::kExitStopped);
+      EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
       const std::string count = std::to_string(completed);
       EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
       if (answer == 'Y' || answer == 'y') {
@@ -103,10 +103,19 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       } else {
         // The part is gone; the file the name held before the run is as it was.
         EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
-        EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+        EXPECT_EQ(Main(29, 12, 19), "Old File Kept.     ");
+        EXPECT_EQ(machine_.console.messages.back(),
+                  "part deleted; the earlier OUT.VOC is kept as it was");
       }
     }
   }
+  // Without an earlier file the part is simply gone.
+  std::filesystem::remove("OUT.VOC");
+  machine_.keyboard.Type("\r\rD\r50\r");
+  machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bN");
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+  EXPECT_FALSE(Exists("OUT.VOC"));
+  EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
 }
 
 TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {
@@ -136,7 +145,8 @@ TEST_F(VocGainTest, RefusesASourceAndTargetThatAreOneFile) {
   for (const char* target : {"IN.VOC", "in.voc", "./IN.VOC", "LINK.VOC", "HARD.VOC"}) {
     SCOPED_TRACE(target);
     machine_.keyboard.Type("\r\r");  // refused before the volume is asked
-    EXPECT_EQ(VocGain(machine_.machine(), std::string("IN.VOC ") + target), shell::kExitStopped);
+    EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine(std::string("IN.VOC ") + target)),
+              shell::kExitStopped);
     EXPECT_EQ(ReadFile("IN.VOC"), source);
     EXPECT_EQ(machine_.console.errors.back(), "Source and target are the same file.");
     EXPECT_TRUE(machine_.keyboard.empty());
@@ -220,7 +230,7 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
   const auto run_with = [&](PollActionKeyboard& keyboard) {
     machine_.keyboard.Type("\r\rI\r50\r");
     pc::Machine machine{machine_.clock, machine_.ports, keyboard, machine_.text, machine_.console};
-    return VocGain(machine, "IN.VOC OUT.VOC");
+    return VocGain(machine, pc::CommandLine("IN.VOC OUT.VOC"));
   };
   // The source shrinks in the middle of the run: the next read comes back short.
   WriteFile("IN.VOC", MakeVocOfLength(400000));
@@ -305,14 +315,35 @@ TEST_F(VocGainTest, AStopSignalMidRunLeavesTheEarlierTargetAndNoTemporaryFile) {
   WriteFile("OUT.VOC", earlier);
   machine_.keyboard.Type("\r\rI\r50\r");
   machine_.keyboard.SignalAfterPolls(8192 + 100, SIGTERM);
-  EXPECT_EQ(VocGain(machine_.machine(), "IN.VOC OUT.VOC"), 128 + SIGTERM);
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), 128 + SIGTERM);
   EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
   EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
 }
 
+// (That no key is read is the plain host's part: its keyboard reads nothing.)
+TEST_F(VocGainTest, WithTheSettingAsAnOptionNothingIsDrawnAndNoToneMade) {
+  const Bytes source = MakeVocOfLength(20000);
+  WriteFile("IN.VOC", source);
+  const pc::TextScreen before = machine_.text;
+  ASSERT_EQ(VocGain(machine_.machine(), pc::CommandLine("--decrease 50 IN.VOC OUT.VOC")), 0);
+  EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, 0.5));
+  EXPECT_TRUE(machine_.speaker.events.empty());
+  for (int row = 0; row < pc::TextScreen::kRows; ++row) {
+    for (int column = 0; column < pc::TextScreen::kColumns; ++column) {
+      ASSERT_EQ(machine_.text.Get(column, row), before.Get(column, row)) << column << "," << row;
+    }
+  }
+  const int rate = 1000000 / (256 - source[30]);
+  EXPECT_EQ(machine_.console.notes,
+            std::vector<std::string>{"vocgain: OUT.VOC: 20000 bytes, " + std::to_string(rate) +
+                                     " Hz, volume 50%"});
+}
+
 TEST_F(VocGainTest, UsageAndEscInTheForm) {
-  EXPECT_EQ(Run("in?.voc", ""), 0);
+  EXPECT_EQ(Run("in?.voc", ""), shell::kExitStopped);  // a name: the form, and no keys
+  EXPECT_EQ(machine_.console.printed, "");
+  EXPECT_EQ(Run("in.voc ?", ""), 0);
   EXPECT_EQ(machine_.console.printed, "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]\n\n\n");
   WriteFile("IN.VOC", MakeVocOfLength(100));
   EXPECT_EQ(Run("IN.VOC OUT.VOC", "\x1b"), shell::kExitStopped);

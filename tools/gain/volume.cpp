@@ -50,12 +50,25 @@ std::string PercentText(float volume_factor) {
   return text;
 }
 
-uint8_t ScaleSample(uint8_t byte, float volume_factor) {
+namespace {
+
+// The scaled value before it is clipped to the byte range.
+double ScaledValue(uint8_t byte, float volume_factor) {
   const int s = byte - 128;
   // The product of an 8-bit and a 24-bit value is exact in double precision.
-  const double r = std::nearbyint(s * static_cast<double>(volume_factor));
-  const double v = r + 128;
+  return std::nearbyint(s * static_cast<double>(volume_factor)) + 128;
+}
+
+}  // namespace
+
+uint8_t ScaleSample(uint8_t byte, float volume_factor) {
+  const double v = ScaledValue(byte, volume_factor);
   return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+bool SampleClips(uint8_t byte, float volume_factor) {
+  const double v = ScaledValue(byte, volume_factor);
+  return v < 0 || v > 255;
 }
 
 bool HaveAvx2() {
@@ -67,12 +80,10 @@ bool HaveAvx2() {
 }
 
 ClipRange ClipRangeOf(float volume_factor) {
-  const auto unclipped = [volume_factor](int byte) {
-    return std::nearbyint((byte - 128) * static_cast<double>(volume_factor)) + 128;
-  };
+  // 128 never clips, and the farther a byte lies from it the larger its scaled value.
   ClipRange range{0, 255};
-  while (unclipped(range.lowest) < 0) ++range.lowest;
-  while (unclipped(range.highest) > 255) --range.highest;
+  while (SampleClips(static_cast<uint8_t>(range.lowest), volume_factor)) ++range.lowest;
+  while (SampleClips(static_cast<uint8_t>(range.highest), volume_factor)) --range.highest;
   return range;
 }
 
@@ -89,10 +100,14 @@ namespace {
 #if defined(__SSE2__)
 // Sixteen bytes: (byte - 128) * factor in single precision, rounded half to even (the
 // processor's default rounding), + 128, and the saturating packs clip to 0..255.
-inline void ScaleSixteen(uint8_t* bytes, __m128 factor) {
+// Returns how many of the sixteen lie outside kept_low..kept_high, the ones that clip.
+inline int ScaleSixteen(uint8_t* bytes, __m128 factor, __m128i kept_low, __m128i kept_high) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i centre = _mm_set1_epi32(128);
   const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i kept = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(in, kept_low), in),
+                                     _mm_cmpeq_epi8(_mm_min_epu8(in, kept_high), in));
+  const int clipped = 16 - __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(kept)));
   const __m128i low = _mm_unpacklo_epi8(in, zero);
   const __m128i high = _mm_unpackhi_epi8(in, zero);
   const auto scale = [&](__m128i four) {
@@ -105,8 +120,18 @@ inline void ScaleSixteen(uint8_t* bytes, __m128 factor) {
   const __m128i d = scale(_mm_unpackhi_epi16(high, zero));
   const __m128i out = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), out);
+  return clipped;
 }
 #endif
+
+// The bytes of [begin, end) that clip.
+uint64_t CountClipped(const uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
+  uint64_t clipped = 0;
+  for (size_t i = begin; i < end; ++i) {
+    clipped += static_cast<uint64_t>(bytes[i] < map.kept_low || bytes[i] > map.kept_high);
+  }
+  return clipped;
+}
 
 // Eight bytes a load and a store; each still goes through the table on its own.
 void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& table) {
@@ -124,44 +149,58 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
   for (; i < end; ++i) bytes[i] = table[bytes[i]];
 }
 
-void ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
+uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
   size_t i = begin;
-  if (map.avx2) i += ScaleAvx2(bytes + begin, end - begin, map.volume_factor, map.clip_range).done;
+  uint64_t clipped = 0;
+  if (map.avx2) {
+    const Avx2Scaled scaled = ScaleAvx2(bytes + begin, end - begin, map.volume_factor,
+                                        ClipRange{map.kept_low, map.kept_high});
+    i += scaled.done;
+    clipped += scaled.clipped;
+  }
 #if defined(__SSE2__)
   if (map.vector_exact) {
     const __m128 factor = _mm_set1_ps(map.volume_factor);
-    for (; i + 16 <= end; i += 16) ScaleSixteen(bytes + i, factor);
+    const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
+    const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
+    for (; i + 16 <= end; i += 16) clipped += ScaleSixteen(bytes + i, factor, low, high);
   }
 #endif
+  // Counted before the bytes are replaced.
+  clipped += CountClipped(bytes, i, end, map);
   ScaleByTable(bytes, i, end, map.table);
+  return clipped;
 }
 
 }  // namespace
 
 SampleMap MakeSampleMap(float volume_factor) {
-  SampleMap map{MakeSampleTable(volume_factor), volume_factor, false};
+  const ClipRange kept = ClipRangeOf(volume_factor);
+  SampleMap map{MakeSampleTable(volume_factor), volume_factor, false,
+                static_cast<uint8_t>(kept.lowest), static_cast<uint8_t>(kept.highest)};
 #if defined(__SSE2__)
   std::array<uint8_t, 256> all;
   for (int byte = 0; byte < 256; ++byte) all[byte] = static_cast<uint8_t>(byte);
   const __m128 factor = _mm_set1_ps(volume_factor);
-  for (size_t i = 0; i < all.size(); i += 16) ScaleSixteen(all.data() + i, factor);
+  const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
+  for (size_t i = 0; i < all.size(); i += 16) ScaleSixteen(all.data() + i, factor, low, high);
   map.vector_exact = all == map.table;
 #endif
-  map.clip_range = ClipRangeOf(volume_factor);
   if (HaveAvx2()) {
     std::array<uint8_t, 256> wide;
     for (int byte = 0; byte < 256; ++byte) wide[byte] = static_cast<uint8_t>(byte);
-    ScaleAvx2(wide.data(), wide.size(), volume_factor, map.clip_range);
+    ScaleAvx2(wide.data(), wide.size(), volume_factor, kept);
     map.avx2 = wide == map.table;
   }
   return map;
 }
 
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
-                pc::Keyboard& keyboard) {
+                pc::Keyboard& keyboard, uint64_t& clipped) {
   uint8_t* bytes = chunk.data();
-  return pc::RunPolled(keyboard, count, [bytes, &map](size_t begin, size_t end) {
-    ScaleRange(bytes, begin, end, map);
+  return pc::RunPolled(keyboard, count, [bytes, &map, &clipped](size_t begin, size_t end) {
+    clipped += ScaleRange(bytes, begin, end, map);
   });
 }
 

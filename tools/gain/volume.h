@@ -29,6 +29,8 @@ std::string PercentText(float volume_factor);
 
 // The transform of one sample byte.
 uint8_t ScaleSample(uint8_t byte, float volume_factor);
+// True when the scaled value lies outside 0..255, so that ScaleSample clips it.
+bool SampleClips(uint8_t byte, float volume_factor);
 
 // ScaleSample for every byte value, so the run loop looks a byte up.
 using SampleTable = std::array<uint8_t, 256>;
@@ -43,8 +45,11 @@ struct SampleMap {
   SampleTable table;
   float volume_factor;
   bool vector_exact;
-  bool avx2 = false;
-  ClipRange clip_range{0, 255};
+  // The bytes from `kept_low` to `kept_high` are scaled without clipping, all others
+  // clip (the scaled value grows with the byte's distance from 128).
+  uint8_t kept_low;
+  uint8_t kept_high;
+  bool avx2 = false;  // the AVX2 lanes give the table's bytes for this factor
 };
 
 // The bytes `volume_factor` scales without clipping.
@@ -52,8 +57,9 @@ ClipRange ClipRangeOf(float volume_factor);
 SampleMap MakeSampleMap(float volume_factor);
 
 // Scales the first `count` bytes of a chunk in place, polling the keyboard after each
-// byte; false when Esc was pressed (the rest of the chunk is left as it was).
+// byte, and adds the samples it clipped to `clipped`; false when Esc was pressed (the
+// rest of the chunk is left as it was).
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
-                pc::Keyboard& keyboard);
+                pc::Keyboard& keyboard, uint64_t& clipped);
 
 }  // namespace gain

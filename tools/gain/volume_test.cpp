@@ -67,7 +67,8 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
 }
 
 // Whichever way a chunk is scaled, sixteen at a time or through the table, every byte
-// comes out as the transform gives it, for every factor the entries can make.
+// comes out as the transform gives it, and the clipped samples are counted one by one,
+// for every factor the entries can make.
 TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   std::vector<uint8_t> every(256 * 3 + 5);  // every value, in and out of 16-byte steps
   for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 7 + i / 256);
@@ -80,10 +81,14 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
       vector_exact += map.vector_exact;
       avx2 += map.avx2;
       std::vector<uint8_t> chunk = every;
-      ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), map, keyboard));
+      uint64_t clipped = 0;
+      ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), map, keyboard, clipped));
+      uint64_t expected_clipped = 0;
       for (size_t i = 0; i < chunk.size(); ++i) {
         ASSERT_EQ(chunk[i], ScaleSample(every[i], factor)) << factor << " byte " << int(every[i]);
+        expected_clipped += SampleClips(every[i], factor);
       }
+      ASSERT_EQ(clipped, expected_clipped) << factor;
     }
   }
   EXPECT_GT(vector_exact, 10000) << "of 20000: the fast way is taken for most factors";
@@ -106,7 +111,8 @@ TEST(VolumeTest, Avx2ScalesAndCountsClipsAsTheTransform) {
       if (!map.avx2) continue;
       ++taken;
       std::vector<uint8_t> chunk = every;
-      const Avx2Scaled scaled = ScaleAvx2(chunk.data(), chunk.size(), factor, map.clip_range);
+      const Avx2Scaled scaled =
+          ScaleAvx2(chunk.data(), chunk.size(), factor, ClipRange{map.kept_low, map.kept_high});
       ASSERT_EQ(scaled.done, every.size() / 32 * 32);
       uint64_t clipped = 0;
       for (size_t i = 0; i < chunk.size(); ++i) {
@@ -129,6 +135,21 @@ TEST(VolumeTest, Avx2ScalesAndCountsClipsAsTheTransform) {
   EXPECT_EQ(ScaleAvx2(bytes.data(), bytes.size(), 1.5f, ClipRangeOf(1.5f)).clipped, 3u);
   EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6)),
             (std::vector<uint8_t>{0, 0, 126, 236, 255, 128}));
+}
+
+TEST(VolumeTest, ASampleClipsWhereItsScaledValueLeavesTheByteRange) {
+  const struct {
+    uint8_t byte;
+    float factor;
+    bool clips;
+  } cases[] = {
+      {255, 1.0f, false},   {0, 1.0f, false},  {255, 1.5f, true}, {0, 1.5f, true},
+      {212, 1.5f, false},   {213, 1.5f, true}, {43, 1.5f, false}, {42, 1.5f, true},
+      {128, 99.99f, false}, {0, -0.5f, false}, {0, -1.5f, true},  {255, 0.0f, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SampleClips(c.byte, c.factor), c.clips) << int(c.byte) << " x " << c.factor;
+  }
 }
 
 }  // namespace

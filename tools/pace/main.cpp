@@ -2,5 +2,5 @@
 #include "tools/pace/vocpace.h"
 
 int main(int argc, char** argv) {
-  return pc::terminal::RunConverter("vocpace", argc, argv, pace::VocPace);
+  return pc::terminal::RunConverter("vocpace", argc, argv, pace::VocPace, pace::VocPaceWantsWindow);
 }

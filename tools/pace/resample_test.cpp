@@ -5,8 +5,8 @@
 #include <map>
 
 #include "pc/headless/scripted_keyboard.h"
-#include "tools/pace/testing/pace_reference.h"
 #include "tools/pace/rate.h"
+#include "tools/pace/testing/pace_reference.h"
 
 namespace pace {
 namespace {

@@ -6,6 +6,7 @@
 #include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
+#include "common/voc/voc.h"
 #include "tools/pace/rate.h"
 #include "tools/pace/resample.h"
 
@@ -13,6 +14,19 @@ namespace pace {
 namespace {
 
 constexpr std::string_view kRateLabel = "Sample Rate:";
+
+constexpr size_t kRateCells = 6;
+constexpr std::string_view kRateRefusal = "the rate must be 4000 to 23000 Hz";
+
+// What the rate entry holds typed from its first cell, and takes: digits for a rate from
+// 4000 to 23000.
+std::string RateRefusal(std::string_view value) {
+  if (value.empty() || value.size() > kRateCells ||
+      value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return "HZ must be digits (4000 to 23000)";
+  }
+  return RateAccepted(RequestedRate(value)) ? std::string() : std::string(kRateRefusal);
+}
 
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout layout{
@@ -23,6 +37,16 @@ const shell::ShellLayout& Layout() {
                  {11, 11, "Completed:"},
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{2, 0, "VOCPACE V. 1.3"}, {10, 1, "A new sample rate"}, {18, 2, "VOC, 2026"}},
+      .options =
+          {
+              .program = "vocpace",
+              .summary = "Gives an 8-bit VOC sound file a new sample rate.",
+              .settings = {{"rate", 'r', "HZ", "the new rate, 4000 to 23000 Hz", RateRefusal}},
+              .keys = {"Enter    next field; in the Target File field, accept the names",
+                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
+                       "0-9      at New Rate: the rate in Hz, 4000 to 23000",
+                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+          },
   };
   return layout;
 }
@@ -44,6 +68,13 @@ void ShowSourceRate(shell::ConverterShell& shell, float source_rate) {
 // The rate prompt until a rate from 4000 to 23000 is typed; false when no key can come
 // any more.
 bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
+  if (shell.plain_tool()) {
+    // The option's digits, as if typed from the entry's first cell (checked when read).
+    std::string entry = shell.options().setting_value;
+    entry.resize(kRateCells, ' ');
+    requested_rate = RequestedRate(entry);
+    return true;
+  }
   kit::Kit& kit = shell.kit();
   pc::Key key;
   do {
@@ -57,7 +88,7 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
     }
     requested_rate = RequestedRate(entry);
     if (RateAccepted(requested_rate)) return true;
-    shell.machine().console.Message("the rate must be 4000 to 23000 Hz");
+    shell.machine().console.Message(kRateRefusal);
   } while (true);
 }
 
@@ -96,13 +127,23 @@ int Convert(shell::ConverterShell& shell) {
         if (last) output[count] = chunk.back();
         return output;
       });
-  return run.Finish(outcome, static_cast<uint8_t>(rates.new_time_constant));
+  const std::string asked = std::to_string(static_cast<int32_t>(rates.requested_rate));
+  shell::RunSummary summary{
+      .rate = voc::RateFromTimeConstant(static_cast<uint8_t>(rates.new_time_constant)),
+      .setting = "new rate asked as " + asked + " Hz",
+      .again = {"--rate", asked},
+  };
+  return run.Finish(outcome, static_cast<uint8_t>(rates.new_time_constant), &summary);
 }
 
 }  // namespace
 
 int VocPace(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+}
+
+bool VocPaceWantsWindow(const pc::CommandLine& command_line) {
+  return shell::WantsWindow(command_line, Layout().options);
 }
 
 }  // namespace pace

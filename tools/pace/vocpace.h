@@ -7,5 +7,7 @@ namespace pace {
 
 // VOCPACE: writes the sound of a VOC file at another sample rate. Returns the exit status.
 int VocPace(pc::Machine& machine, const pc::CommandLine& command_line);
+// False when the command line needs no window: help, a refused line, a plain tool run.
+bool VocPaceWantsWindow(const pc::CommandLine& command_line);
 
 }  // namespace pace

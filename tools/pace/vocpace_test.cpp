@@ -45,7 +45,7 @@ class VocPaceTest : public shell::testing::ConverterTest {
  protected:
   int Run(const std::string& command_line, const std::string& keys) {
     machine_.keyboard.Type(keys);
-    return VocPace(machine_with_screen_, command_line);
+    return VocPace(machine_with_screen_, pc::CommandLine(command_line));
   }
   // Converts a source of `length` bytes with `code` at the typed rate.
   int Convert(size_t length, uint8_t code, int typed) {
@@ -176,7 +176,8 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
     machine_.keyboard.Type("\r\r8000\r");
     machine_.keyboard.TypeAfterPolls(2 * 4705 + 100, "\x1bx");  // then a key the question ignores
     machine_.keyboard.Type(std::string(1, answer));
-    EXPECT_EQ(VocPace(machine_with_screen_, "IN.VOC OUT.VOC"), shell::kExitStopped);
+    EXPECT_EQ(VocPace(machine_with_screen_, pc::CommandLine("IN.VOC OUT.VOC")),
+              shell::kExitStopped);
     EXPECT_EQ(Main(11, 11, 18), "Completed:  13520 ");
     if (answer == 'Y') {
       // The prefix, the picks of the first two chunks, the terminator.
@@ -196,7 +197,7 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
     } else {
       // The part is gone; what the name held before (the kept part) is as it was.
       EXPECT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 4705 + 1);
-      EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+      EXPECT_EQ(Main(29, 12, 19), "Old File Kept.     ");
     }
   }
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// The converters' options, parsed with getopt_long as GNU tools parse theirs: anywhere
+// on the line, "--" ends them, "--rate=8000" and "--rate 8000" alike. A setting given as
+// an option (or --batch) makes a converter a plain command-line tool: no window, no keys.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/command_line.h"
+
+namespace shell {
+
+// One of a converter's setting options.
+struct SettingOption {
+  const char* long_name;        // "increase"
+  char short_name;              // 'i'
+  std::string_view value_name;  // "PERCENT"; empty for a flag (--batch)
+  std::string_view help;        // what it does, for --help
+  // The reason a value is refused ("the rate must be 4000 to 23000 Hz"), or empty.
+  std::string (*refusal)(std::string_view value);
+};
+
+// What a converter's command line takes beyond the shared options.
+struct OptionSpec {
+  std::string_view program{};  // "vocgain", as the executable is named
+  std::string_view summary{};  // one line for --help: what the program does
+  int name_count = 2;          // source(s) then target
+  std::vector<SettingOption> settings{};
+  std::vector<std::string_view> keys{};  // the window's keys, one line each, for --help
+};
+
+struct Options {
+  enum class Ask { kRun, kUsage, kHelp, kVersion, kRefused };
+  Ask ask = Ask::kRun;
+  std::string refusal;  // for kRefused: one line saying what is wrong
+  bool quiet = false;
+  // A setting option or --batch was given: no window, no form, no prompt, no key.
+  bool plain_tool = false;
+  char setting = 0;                // the short name of the setting given, 0 for none
+  std::string setting_value;       // its value as given
+  std::vector<std::string> names;  // the words that are no options, in order
+};
+
+// Parses a copy of the words; the command line itself is left as it is.
+Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec);
+
+// True when the command line runs the converter in its window (the form, the keys);
+// false for help, version, the usage line, a refused line and a plain tool run.
+bool WantsWindow(const pc::CommandLine& command_line, const OptionSpec& spec);
+
+// The --help text: usage, options, keys, exit statuses and where the manual is.
+std::string HelpText(const OptionSpec& spec, std::string_view usage);
+
+// A word as a POSIX shell reads it back: as it stands when it holds only safe
+// characters, else in single quotes.
+std::string ShellQuoted(std::string_view word);
+
+// "vocgain --increase 50 SPEECH.VOC LOUD.VOC": the command line that repeats a run,
+// with "--" before the names when one of them starts with "-".
+std::string RepeatingCommand(std::string_view program, const std::vector<std::string>& setting,
+                             const std::vector<std::string>& names);
+
+}  // namespace shell

@@ -1,0 +1,265 @@
+// The converters' command lines as a shell gives them: settings as options against the
+// same settings typed as keys, the refusals, "--" and "?", the summary line and the
+// "again:" command that repeats a run.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr std::string_view kLeft = "\x1b[D";  // typed first, the entry fills from its first cell
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+  off_t keys_read = 0;  // how far the program read its standard input
+  std::string FirstErrLine() const { return err.substr(0, err.find('\n')); }
+};
+
+std::string ReadAll(int fd) {
+  std::string all;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
+  return all;
+}
+
+// `command` run by sh in `folder`, with `keys` as a file on standard input.
+Ran RunIn(const fs::path& folder, const std::string& command, const std::string& keys) {
+  const fs::path keys_file = folder / ".keys";
+  std::ofstream(keys_file, std::ios::binary) << keys;
+  const int in = open(keys_file.c_str(), O_RDONLY);
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (const int fd : {in, out[0], out[1], err[0], err[1]}) close(fd);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string path = std::string(std::getenv("SUITE_BIN")) + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Ran run;
+  run.out = ReadAll(out[0]);
+  run.err = ReadAll(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.keys_read = lseek(in, 0, SEEK_CUR);  // the offset is shared with the child
+  close(in);
+  fs::remove(keys_file);
+  return run;
+}
+
+class CommandLineToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
+    dir_ = fs::temp_directory_path() /
+           ("command_line_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Loud enough that +50 % clips, and two lengths for the mixer.
+    ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 11025 in.voc synth 1 sine 440 vol 0.9"), 0);
+    ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 8000 two.voc synth 0.6 sine 300 vol 0.6"), 0);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  int Shell(const std::string& command) {
+    return std::system(("cd '" + dir_.string() + "' && " + command).c_str());
+  }
+  fs::path dir_;
+};
+
+TEST_F(CommandLineToolsTest, AnOptionWritesTheBytesOfTheSameSettingTypedWithoutReadingAKey) {
+  const std::string left(kLeft);
+  const struct {
+    std::string program;
+    const char* options;
+    const char* names;  // the target is the last, o.voc
+    std::string keys;   // the same setting typed in the window's form
+  } cases[] = {
+      {"vocgain", "-i 50", "in.voc o.voc", "\r\rI\r50\r"},
+      {"vocgain", "--decrease=30", "in.voc o.voc", "\r\rD\r30\r"},
+      {"vocgain", "--increase 9999", "in.voc o.voc", "\r\rI\r" + left + "9999\r"},
+      {"vocpace", "-r 8000", "in.voc o.voc", "\r\r8000\r"},
+      {"vocpace", "--rate=023000", "in.voc o.voc", "\r\r" + left + "023000\r"},
+      {"vocblend", "-m 100", "in.voc two.voc o.voc", "\r\r\r" + left + "100\r"},
+      {"vocblend", "--mix=-50", "two.voc in.voc o.voc", "\r\r\r" + left + "-50\r"},
+      {"vocblend", "--mix .5", "in.voc two.voc o.voc", "\r\r\r" + left + ".5\r"},
+      {"vocback", "-b", "in.voc o.voc", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string& program = c.program;
+    const std::string options = c.options;
+    const Ran typed = RunIn(dir_, program + " " + c.names, c.keys);
+    ASSERT_EQ(typed.status, 0) << c.options << ": " << typed.err;
+    const Bytes expected = ReadFile(dir_ / "o.voc");
+    fs::remove(dir_ / "o.voc");
+    // Options after the names work too; the keys given are never read.
+    std::string command = program;
+    command.append(" ").append(c.names).append(" ").append(options);
+    const Ran option = RunIn(dir_, command, "\r\rI\r77\r");
+    EXPECT_EQ(option.status, 0) << c.options << ": " << option.err;
+    EXPECT_EQ(option.keys_read, 0) << c.options;
+    EXPECT_EQ(ReadFile(dir_ / "o.voc"), expected) << c.options;
+    EXPECT_EQ(option.err.find("again:"), std::string::npos) << option.err;
+    fs::remove(dir_ / "o.voc");
+  }
+}
+
+TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritten) {
+  const struct {
+    const char* command;
+    const char* told;
+  } cases[] = {
+      {"vocpace --rate 3000 in.voc o.voc",
+       "vocpace: --rate '3000': the rate must be 4000 to 23000 Hz"},
+      {"vocpace -r 80x0 in.voc o.voc", "vocpace: --rate '80x0': HZ must be digits (4000 to 23000)"},
+      {"vocgain --increase x in.voc o.voc",
+       "vocgain: --increase 'x': PERCENT must be one to four digits (0 to 9999)"},
+      {"vocgain -i 12345 in.voc o.voc",
+       "vocgain: --increase '12345': PERCENT must be one to four digits (0 to 9999)"},
+      {"vocgain -i 5 -d 5 in.voc o.voc",
+       "vocgain: --increase and --decrease cannot be given together"},
+      {"vocgain -i 5 in.voc o.voc third",
+       "vocgain: one name too many: 'third' (vocgain takes a source and a target)"},
+      {"vocgain in.voc o.voc third",
+       "vocgain: one name too many: 'third' (vocgain takes a source and a target)"},
+      {"vocgain -V in.voc o.voc", "vocgain: unknown option '-V'"},
+      {"vocback --foo in.voc o.voc", "vocback: unknown option '--foo'"},
+      {"vocback --batch=1 in.voc o.voc", "vocback: option '--batch' takes no value"},
+      {"vocgain in.voc o.voc -i", "vocgain: option '--increase' needs a value (PERCENT)"},
+      {"vocblend -m 1000 in.voc two.voc o.voc",
+       "vocblend: --mix '1000': PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)"},
+      {"vocblend -m 5% in.voc two.voc o.voc",
+       "vocblend: --mix '5%': PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)"},
+      {"vocgain -i 50 in.voc",
+       "vocgain: without the window, the source and the target must be named"},
+      {"vocgain in.voc -",
+       "vocgain: \"-\" (standard input or output) needs the setting as an "
+       "option: --increase or --decrease"},
+      {"vocback - o.voc",
+       "vocback: \"-\" (standard input or output) needs the setting as an "
+       "option: --batch"},
+      {"vocgain -i 5 'in?.voc' o.voc", "vocgain: in?.voc: no such file"},
+  };
+  for (const auto& c : cases) {
+    const Ran run = RunIn(dir_, c.command, "");
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.FirstErrLine(), c.told) << c.command;
+    const bool option_error = std::string_view(c.told).find("no such file") == std::string::npos;
+    if (option_error) {
+      const std::string program =
+          std::string(c.command).substr(0, std::string(c.command).find(' '));
+      EXPECT_EQ(run.err, std::string(c.told) + "\nTry '" + program + " --help'.\n") << c.command;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "o.voc")) << c.command;
+    EXPECT_EQ(run.out, "") << c.command;
+  }
+}
+
+TEST_F(CommandLineToolsTest, HelpVersionAndTheUsageLine) {
+  const Ran help = RunIn(dir_, "vocgain --help", "");
+  EXPECT_EQ(help.status, 0);
+  for (const char* words : {"-i, --increase=PERCENT", "-d, --decrease=PERCENT", "-q, --quiet",
+                            "--version", "Esc ", "Exit status:", "See man vocgain"}) {
+    EXPECT_NE(help.out.find(words), std::string::npos) << words;
+  }
+  EXPECT_EQ(RunIn(dir_, "vocpace in.voc --version", "").out, "VOCPACE V. 1.3\n");
+  const Ran usage = RunIn(dir_, "vocblend in.voc '?'", "");
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.out,
+            "Usage: VOCBLEND [SourceFile1.VOC ] [SourceFile2.VOC ] [TargetFile.VOC]\n\n\n");
+  // After "--" a "?" is a name, and a name starting with "-" is a name.
+  EXPECT_EQ(RunIn(dir_, "vocgain -i 5 -- in.voc '?'", "").status, 0);
+  EXPECT_TRUE(fs::exists(dir_ / "?"));
+  const Ran dashed = RunIn(dir_, "vocgain -i 5 -- in.voc -o.voc", "");
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_TRUE(fs::exists(dir_ / "-o.voc"));
+}
+
+// The summary tells what was written, and the clipped samples counted on their own here.
+TEST_F(CommandLineToolsTest, TheSummaryLineTellsTheTargetAndItsClippedSamples) {
+  const Ran run = RunIn(dir_, "vocgain -i 50 in.voc o.voc", "");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bytes source = ReadFile(dir_ / "in.voc");
+  int clipped = 0;
+  for (size_t i = 32; i + 1 < source.size(); ++i) {
+    const double v = std::nearbyint((source[i] - 128) * 1.5) + 128;
+    clipped += v < 0 || v > 255;
+  }
+  ASSERT_GT(clipped, 0);
+  const int rate = static_cast<int>(1000000 / (256 - source[30]));
+  EXPECT_EQ(run.err, "vocgain: o.voc: " + std::to_string(fs::file_size(dir_ / "o.voc")) +
+                         " bytes, " + std::to_string(rate) + " Hz, volume 150%, " +
+                         std::to_string(clipped) + " samples clipped\n");
+  EXPECT_EQ(RunIn(dir_, "vocgain -q -i 50 in.voc o.voc", "").err, "");
+  const Ran back = RunIn(dir_, "vocback -b in.voc back.voc", "");
+  EXPECT_EQ(back.err.find("clipped"), std::string::npos) << back.err;
+  EXPECT_NE(back.err.find("back.voc: "), std::string::npos) << back.err;
+}
+
+// A run with typed keys ends with the command line that repeats it, run here as it
+// stands: the same bytes, names with blanks and a leading "-" included.
+TEST_F(CommandLineToolsTest, TheAgainLineRepeatsTheRun) {
+  fs::copy_file(dir_ / "in.voc", dir_ / "my song.voc");
+  const struct {
+    const char* command;
+    std::string keys;
+    const char* again;
+  } cases[] = {
+      {"vocgain 'my song.voc' -- -loud.voc", "\r\rI\r50\r",
+       "again: vocgain --increase 50 -- 'my song.voc' -loud.voc"},
+      {"vocblend in.voc two.voc mix.voc", "\r\r\r100\r",  // typed from the second cell: 10 %
+       "again: vocblend --mix 10 in.voc two.voc mix.voc"},
+      {"vocpace in.voc slow.voc", "\r\r7000\r", "again: vocpace --rate 7000 in.voc slow.voc"},
+      {"vocback in.voc back.voc", "", "again: vocback --batch in.voc back.voc"},
+  };
+  for (const auto& c : cases) {
+    const Ran typed = RunIn(dir_, c.command, c.keys);
+    ASSERT_EQ(typed.status, 0) << c.command << ": " << typed.err;
+    const size_t at = typed.err.find("again: ");
+    ASSERT_NE(at, std::string::npos) << typed.err;
+    const std::string again = typed.err.substr(at, typed.err.find('\n', at) - at);
+    EXPECT_EQ(again, c.again);
+    const std::string target = std::string(c.again).substr(std::string(c.again).rfind(' ') + 1);
+    const Bytes first = ReadFile(dir_ / target);
+    fs::remove(dir_ / target);
+    const Ran repeated = RunIn(dir_, again.substr(7), "");
+    EXPECT_EQ(repeated.status, 0) << again << ": " << repeated.err;
+    EXPECT_EQ(ReadFile(dir_ / target), first) << again;
+  }
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pc/paced_keyboard.h"
+#include "pc/keyboard.h"
 
 namespace gain {
 
@@ -126,7 +126,7 @@ SampleMap MakeSampleMap(float volume_factor) {
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
                 pc::Keyboard& keyboard) {
   uint8_t* bytes = chunk.data();
-  return pc::RunPolled(keyboard, count, [bytes, &map](size_t begin, size_t end) {
+  return keyboard.RunPolled(count, [bytes, &map](size_t begin, size_t end) {
     ScaleRange(bytes, begin, end, map);
   });
 }

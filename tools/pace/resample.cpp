@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/voc/voc.h"
-#include "pc/paced_keyboard.h"
+#include "pc/keyboard.h"
 
 namespace pace {
 
@@ -24,7 +24,7 @@ bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();
-  return pc::RunPolled(keyboard, output.size(), [=](size_t begin, size_t end) {
+  return keyboard.RunPolled(output.size(), [=](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
   });
 }

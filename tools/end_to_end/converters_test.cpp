@@ -336,7 +336,7 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
     std::vector<std::string> args;
     std::string keys;
     int status;
-    std::string told;  // a line on standard error, "" for none
+    std::string told;  // a whole line on standard error; "" for none at all
   } cases[] = {
       {"vocgain", {"in.voc", "a.voc"}, "\r\rI\r50\r", 0, ""},
       {"vocgain", {"in.voc", "b.voc"}, "\n\nI\n50\n", 0, ""},
@@ -362,7 +362,18 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
     SCOPED_TRACE(c.program + " " + ::testing::PrintToString(c.keys));
     const Finished run = Run(c.program, c.args, c.keys);
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    if (c.told.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      // The told line is one of the lines, whole.
+      std::vector<std::string> lines;
+      for (size_t at = 0; at < run.err.size();) {
+        const size_t end = run.err.find('\n', at);
+        lines.push_back(run.err.substr(at, end == std::string::npos ? end : end + 1 - at));
+        at = end == std::string::npos ? run.err.size() : end + 1;
+      }
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.told), lines.end()) << run.err;
+    }
   }
   for (const char* name : {"a.voc", "b.voc", "c.voc"}) {
     EXPECT_EQ(ReadFile(dir_ / name), ReadFile(dir_ / "a.voc")) << name;

@@ -21,9 +21,8 @@ class FunctionRef<Result(Args...)> {
       // NOLINTNEXTLINE(google-explicit-constructor): it stands in for the callable itself
       FunctionRef(Callable&& callable)
       : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
-        call_([](void* callable, Args... args) -> Result {
-          return (*static_cast<std::add_pointer_t<Callable>>(callable))(
-              std::forward<Args>(args)...);
+        call_([](void* target, Args... args) -> Result {
+          return (*static_cast<std::add_pointer_t<Callable>>(target))(std::forward<Args>(args)...);
         }) {}
 
   Result operator()(Args... args) const { return call_(callable_, std::forward<Args>(args)...); }

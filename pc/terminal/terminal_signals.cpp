@@ -15,7 +15,7 @@ volatile std::sig_atomic_t repaint = 0;
 
 // endwin is not async-signal-safe, but the program is ending and nothing else can give
 // the terminal back; without a screen it does nothing.
-void GiveBackAndExit(int signal) {
+[[noreturn]] void GiveBackAndExit(int signal) {
   endwin();
   _exit(128 + signal);
 }

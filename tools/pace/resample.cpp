@@ -18,9 +18,9 @@ Resampler::Resampler(float step, int longest_chunk) {
 bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
                          std::vector<uint8_t>& output) const {
   // Positions rise: those up to the chunk's length come first.
-  const auto end =
+  const auto past =
       std::upper_bound(positions_.begin(), positions_.end(), static_cast<float>(chunk.size()));
-  output.resize(static_cast<size_t>(end - positions_.begin()));
+  output.resize(static_cast<size_t>(past - positions_.begin()));
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();

@@ -397,7 +397,8 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
                       hm_.console, &graphics_.screen, &mouse};
   // The key comes once the clock has passed one second.
   struct AfterASecond final : pc::Keyboard {
-    AfterASecond(pc::Keyboard& keys, pc::headless::FakeClock& clock) : keys(keys), clock(clock) {}
+    AfterASecond(pc::Keyboard& from_keys, pc::headless::FakeClock& on_clock)
+        : keys(from_keys), clock(on_clock) {}
     std::optional<pc::Key> Poll() override {
       ++polls;
       if (polls > kPage && clock.now() < 1'000'000'000) return std::nullopt;

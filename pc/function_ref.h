@@ -15,11 +15,12 @@ class FunctionRef;
 template <typename Result, typename... Args>
 class FunctionRef<Result(Args...)> {
  public:
-  template <typename Callable>
-  requires(!std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> &&
-           std::is_invocable_r_v<Result, Callable&, Args...>)
-      // NOLINTNEXTLINE(google-explicit-constructor): it stands in for the callable itself
-      FunctionRef(Callable&& callable)
+  // For what can be called so, but not a FunctionRef itself (that one is copied).
+  template <typename Callable, typename = std::enable_if_t<
+                                   !std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> &&
+                                   std::is_invocable_r_v<Result, Callable&, Args...>>>
+  // NOLINTNEXTLINE(google-explicit-constructor): it stands in for the callable itself
+  FunctionRef(Callable&& callable)
       : callable_(const_cast<void*>(static_cast<const void*>(std::addressof(callable)))),
         call_([](void* target, Args... args) -> Result {
           return (*static_cast<std::add_pointer_t<Callable>>(target))(std::forward<Args>(args)...);

@@ -48,7 +48,8 @@ for i in "${!targets[@]}"; do
   fi
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
+  # A crash on a seed comes before the first coverage line.
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
   printf '%s: %s after %s s, %s runs, %s a second, %s\n' "$target" "$status" "$seconds" \
     "${execs:-?}" "${speed:-?}" "${cov:-cov: ?}" >&2
   if [[ $status == FAILED ]]; then

@@ -16,9 +16,12 @@ struct CommandLine {
   CommandLine() = default;
   explicit CommandLine(std::vector<std::string> arguments) : words(std::move(arguments)) {}
   // A command tail typed as one text, as DOS gave it: words split at blanks and tabs.
-  CommandLine(std::string_view tail);
-  CommandLine(const std::string& tail) : CommandLine(std::string_view(tail)) {}
-  CommandLine(const char* tail) : CommandLine(std::string_view(tail)) {}
+  // Implicit, as the tests write a program's command line as text.
+  CommandLine(std::string_view tail);   // NOLINT(google-explicit-constructor)
+  CommandLine(const std::string& tail)  // NOLINT(google-explicit-constructor)
+      : CommandLine(std::string_view(tail)) {}
+  CommandLine(const char* tail)  // NOLINT(google-explicit-constructor)
+      : CommandLine(std::string_view(tail)) {}
 
   static CommandLine FromArguments(int argc, char** argv) {
     return CommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

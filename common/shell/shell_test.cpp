@@ -10,12 +10,12 @@ namespace {
 using testing::Bytes;
 
 const ShellLayout& TestLayout() {
-  static const ShellLayout layout{
+  static const ShellLayout kLayout{
       .usage = "Usage: TEST",
       .labels = {{11, 10, "File Size:"}, {kKeyHintColumn, 12, kKeyHint}},
       .titles = {{1, 0, "TEST V. 1.0"}},
   };
-  return layout;
+  return kLayout;
 }
 
 class ShellTest : public testing::ConverterTest {

@@ -23,6 +23,7 @@ class DspTest : public ::testing::Test {
     return ports.In(base + Dsp::kDspReadData);
   }
 
+ public:  // the machine's parts, which the tests reach as they are
   Ports ports;
   headless::SampleList source{{0x10, 0x80, 0xFF, 0x00}};
 };

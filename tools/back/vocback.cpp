@@ -34,7 +34,7 @@ constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCBACK [SourceFile.VOC ] [TargetFile.VOC]",
       .main_window = {8, 8, 58, 21},
       .title_window = {4, 4, 33, 8},
@@ -47,7 +47,7 @@ const shell::ShellLayout& Layout() {
       .add_voc_extension = false,
       .skip_form_when_named = true,
   };
-  return layout;
+  return kLayout;
 }
 
 void PrintHintRow(shell::ConverterShell& shell, int column, std::string_view text) {

@@ -22,7 +22,7 @@ constexpr int kMixWidth = 3;
 constexpr int kMixOptions = kit::kRefuseClasses | kit::kClassLetters;
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCBLEND [SourceFile1.VOC ] [SourceFile2.VOC ] [TargetFile.VOC]",
       .main_window = {8, 7, 58, 22},
       .title_window = {4, 3, 33, 7},
@@ -33,7 +33,7 @@ const shell::ShellLayout& Layout() {
       .key_hint_row = 13,
       .add_voc_extension = false,
   };
-  return layout;
+  return kLayout;
 }
 
 // The three command-line words: the sources only when they name files, the target as

@@ -39,10 +39,10 @@ Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The keys each program takes in pipe mode for one plain conversion.
 const std::map<std::string, std::string>& PlainKeys() {
-  static const std::map<std::string, std::string> keys = {
+  static const std::map<std::string, std::string> kKeys = {
       {"vocgain", "\r\rI\r50\r"}, {"vocpace", "\r\r8000\r"}, {"vocback", ""},
       {"vocblend", "\r\r\r50\r"}};
-  return keys;
+  return kKeys;
 }
 
 struct Finished {

@@ -14,7 +14,7 @@ constexpr std::string_view kModeLabel = "Increase/Decrease:";
 constexpr std::string_view kPercentLabel = "Vol Percent:";
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{3, 8, kModeLabel},
                  {9, 9, kPercentLabel},
@@ -23,7 +23,7 @@ const shell::ShellLayout& Layout() {
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{1, 0, "VOCGAIN V. 1.3"}, {10, 1, "Louder or softer"}, {19, 2, "VOC, 2026"}},
   };
-  return layout;
+  return kLayout;
 }
 
 struct Volume {
@@ -66,7 +66,7 @@ void ShowVolume(shell::ConverterShell& shell, const Volume& volume) {
 }
 
 int Convert(shell::ConverterShell& shell) {
-  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  static const shell::RunLayout kRunLayout{.chunk_size = kChunkSize};
   shell::SourceFile source(shell, shell.source_name);
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
@@ -75,7 +75,7 @@ int Convert(shell::ConverterShell& shell) {
   if (!AskVolume(shell, volume)) return shell::kExitStopped;
   if (!target.CheckLength(source.file_size())) return target.exit_status();
   if (!target.Create()) return target.exit_status();
-  shell::RunLoop run(shell, run_layout, source, target);
+  shell::RunLoop run(shell, kRunLayout, source, target);
   ShowVolume(shell, volume);
   run.ShowSizes();
   if (!target.Write(source.prefix())) return target.exit_status();

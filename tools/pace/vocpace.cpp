@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kRateLabel = "Sample Rate:";
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCPACE [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{9, 8, kRateLabel},
                  {11, 9, " New Rate:"},
@@ -24,7 +24,7 @@ const shell::ShellLayout& Layout() {
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{2, 0, "VOCPACE V. 1.3"}, {10, 1, "A new sample rate"}, {18, 2, "VOC, 2026"}},
   };
-  return layout;
+  return kLayout;
 }
 
 // The values a run is fixed to once the rate prompt is left.
@@ -62,7 +62,7 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
 }
 
 int Convert(shell::ConverterShell& shell) {
-  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  static const shell::RunLayout kRunLayout{.chunk_size = kChunkSize};
   shell::SourceFile source(shell, shell.source_name);
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
@@ -79,7 +79,7 @@ int Convert(shell::ConverterShell& shell) {
     return target.exit_status();
   }
   if (!target.Create()) return target.exit_status();
-  shell::RunLoop run(shell, run_layout, source, target);
+  shell::RunLoop run(shell, kRunLayout, source, target);
   run.ShowSizes();
   if (!target.Write(source.prefix())) return target.exit_status();
 

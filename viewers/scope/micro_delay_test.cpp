@@ -25,6 +25,8 @@ class MicroDelayTest : public ::testing::Test {
   MicroDelayTest() { hm.clock.set_step_per_read(kStep); }
 
   static constexpr int64_t kStep = 100;  // nanoseconds per look at the clock
+
+ public:  // the machine, which the tests reach as it is
   pc::headless::HeadlessMachine hm;
 };
 

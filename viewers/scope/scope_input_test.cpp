@@ -42,6 +42,7 @@ class DetectDspTest : public ::testing::Test {
  protected:
   DetectDspTest() { hm.clock.set_step_per_read(100); }  // the reset pulse's wait ends
 
+ public:  // the machine and its sound, which the tests reach as they are
   pc::headless::HeadlessMachine hm;
   pc::headless::SilenceSource silence;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/fileio/file_access.h"
+#include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_folder.h"
 #include "pc/command_line.h"
 #include "pc/headless/headless_machine.h"

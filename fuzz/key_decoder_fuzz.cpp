@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_folder.h"
 #include "pc/terminal/key_decoder.h"
 

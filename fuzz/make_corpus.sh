@@ -8,7 +8,7 @@ corpus="$here/corpus"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$corpus"
-mkdir -p "$corpus"/{source_view,key_decoder,converter_run}
+mkdir -p "$corpus"/{source_view,key_decoder,converter_run,block_chain}
 
 # Sound files. FFmpeg writes a sound block and then one continuation block per packet.
 ffmpeg -v quiet -y -f lavfi -i sine=f=440:d=0.4 -ac 1 -ar 8000 -c:a pcm_u8 "$work/ffmpeg.voc"
@@ -73,4 +73,26 @@ run back_single 2 '' "$work/single.voc"
 run back_escape 10 '\xfe\x02\x1bN' "$work/sox8.voc"
 run blend_two 3 '\r\r\r50\r' "$work/single.voc" "$work/chain.voc"
 run blend_sox 11 '\r\r\r\xff\x48\r25\r' "$work/sox8.voc" "$work/single.voc"
+
+# Block chains described block by block: the choice byte, the setting, the TimeConstant,
+# the Esc step, then blocks of type, 24-bit length, 16-bit repeat count and fill.
+block() { # block TYPE LENGTH REPEAT FILL: one block record as hex pairs
+  printf '%02x %02x %02x %02x %02x %02x %02x ' "$1" $(($2 & 255)) $((($2 >> 8) & 255)) \
+    $((($2 >> 16) & 255)) $(($3 & 255)) $((($3 >> 8) & 255)) "$4"
+}
+chain() { # chain NAME CHOICE SETTING ESC BLOCKS: a block_chain seed
+  local name=$1 choice=$2 setting=$3 esc=$4 hex
+  shift 4
+  hex=$(printf '%02x %02x a5 %02x %s' "$choice" "$setting" "$esc" "$*")
+  printf "$(printf '\\x%s' $hex)" >"$corpus/block_chain/$name"
+}
+chain gain_ffmpeg_like 64 50 0 "$(block 1 1002 0 144)" "$(block 2 256 49 112)"
+chain gain_silence_past_24_bits 0 30 0 "$(block 1 1002 0 144)" "$(block 3 65535 299 0)"
+chain back_silence_past_32_bits 2 0 0 "$(block 1 102 0 144)" "$(block 3 65535 65535 0)"
+chain back_just_fits 2 0 0 "$(block 1 1002 0 160)" "$(block 3 65535 250 0)"
+chain pace_chain 1 54 0 "$(block 1 20002 0 144)" "$(block 2 1000 20 96)" "$(block 5 10 0 65)" \
+  "$(block 4 2 0 0)"
+chain blend_two_chains 3 50 0 "$(block 1 5002 0 144)" "$(block 2 1000 3 112)" \
+  "$(block 255 0 0 0)" "$(block 1 3002 0 48)" "$(block 3 1000 2 0)"
+chain gain_escape_keep 48 20 1 "$(block 1 30002 0 144)" "$(block 2 9000 2 100)"
 ls -l "$corpus"/* >&2

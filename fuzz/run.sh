@@ -11,13 +11,16 @@ build="$top/build-fuzz"
 seconds=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(source_view key_decoder converter_run)
+((${#targets[@]})) || targets=(source_view key_decoder converter_run block_chain)
 timeout_seconds=10  # one input: far above what any seed takes
-declare -A max_len=([source_view]=8192 [key_decoder]=64 [converter_run]=8192)
+# block_chain's inputs describe blocks (7 bytes each) that build chains of up to 20 MB.
+declare -A max_len=([source_view]=8192 [key_decoder]=64 [converter_run]=8192 [block_chain]=2048)
 
-if [[ ! -f "$build/build.ninja" ]]; then
+# Warnings are errors here as in every other build.
+if [[ ! -f "$build/build.ninja" ]] || ! grep -q '^VOC_WERROR:BOOL=ON' "$build/CMakeCache.txt"; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVOC_FUZZ=ON --log-level=WARNING >&2
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVOC_FUZZ=ON -DVOC_WERROR=ON \
+    --log-level=WARNING >&2
 fi
 cmake --build "$build" --target fuzz_targets -- -j "${JOBS:-8}" >&2
 
@@ -45,7 +48,8 @@ for i in "${!targets[@]}"; do
   fi
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
+  # A crash on a seed comes before the first coverage line.
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
   printf '%s: %s after %s s, %s runs, %s a second, %s\n' "$target" "$status" "$seconds" \
     "${execs:-?}" "${speed:-?}" "${cov:-cov: ?}" >&2
   if [[ $status == FAILED ]]; then

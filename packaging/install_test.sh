@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix: every part lands in its place, and the installed
 # converters run from another folder, with their sound module.
+# install_test.sh MODULEDIR: the speaker module's folder below the prefix.
 set -euo pipefail
 : "${SUITE_BUILD:?the build tree}"
+moduledir=${1:?the module folder below the prefix}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 socket="voc-install-test-$$"
@@ -16,7 +18,7 @@ cmake --install "$SUITE_BUILD" --prefix "$prefix" >/dev/null
 
 converters=(vocgain vocpace vocback vocblend)
 programs=("${converters[@]}" vocview livetrace)
-expected=(lib/voc-suite/libvoc_speaker.so share/doc/voc-suite/README.md
+expected=("$moduledir/libvoc_speaker.so" share/doc/voc-suite/README.md
   share/doc/voc-suite/LICENSE share/doc/voc-suite/copyright share/doc/voc-suite/changelog.gz)
 for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1.gz")
@@ -46,7 +48,7 @@ grep -q '^\.TH VOCGAIN 1' <<<"$(gzip -dc "$prefix/share/man/man1/vocgain.1.gz")"
   fail "the installed vocgain page is not VOCGAIN(1)"
 for converter in "${converters[@]}"; do
   runpath=$(readelf -d "$prefix/bin/$converter" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-  [[ $runpath == "\$ORIGIN/../lib/voc-suite" ]] || fail "$converter has RUNPATH '$runpath'"
+  [[ $runpath == "\$ORIGIN/../$moduledir" ]] || fail "$converter has RUNPATH '$runpath'"
 done
 
 # Pipe mode, by name from PATH, in a folder far from the build and the prefix.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: the installed files of the suite, run-time dependencies found by
-# dpkg-shlibdeps, the fields Debian asks for, and no lintian error.
+# dpkg-shlibdeps, the fields Debian asks for, no ldconfig for the private module and no
+# lintian error.
+# package_test.sh MODULEDIR: the speaker module's folder below /usr.
 set -euo pipefail
 : "${SUITE_BUILD:?the build tree}"
+moduledir=${1:?the module folder below /usr}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +16,7 @@ debs=("$work"/voc-suite_*.deb)
 deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
-expected=(/usr/lib/voc-suite/libvoc_speaker.so /usr/share/doc/voc-suite/README.md
+expected=("/usr/$moduledir/libvoc_speaker.so" /usr/share/doc/voc-suite/README.md
   /usr/share/doc/voc-suite/LICENSE /usr/share/doc/voc-suite/copyright
   /usr/share/doc/voc-suite/changelog.gz)
 for program in vocgain vocpace vocback vocblend vocview livetrace; do
@@ -37,6 +40,12 @@ fi
 # Nothing of the build, the tests or the demos goes into the package.
 if grep -E '_test$|_demo$|_bench$|/include/|\.a$' "$work/files"; then
   fail "the package holds files of the build"
+fi
+
+# The module is private: no maintainer script runs ldconfig for it.
+dpkg-deb -e "$deb" "$work/control"
+if grep -l ldconfig "$work/control"/* 2>/dev/null; then
+  fail "a maintainer script calls ldconfig"
 fi
 
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -43,6 +43,7 @@ class GraphicsScreenTest : public ::testing::Test {
     return n;
   }
 
+ public:  // the machine's parts, which the tests reach as they are
   headless::FakeClock clock;
   RecordingSpeaker speaker;
   GraphicsScreen screen{clock, speaker};

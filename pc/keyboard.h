@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "pc/function_ref.h"
 
 namespace pc {
 
@@ -46,10 +49,14 @@ inline constexpr uint8_t kInsert = 82;
 inline constexpr uint8_t kDelete = 83;
 }  // namespace keys
 
-// The keys a program reads. Poll never waits; Wait does. Nothing else: pacing the polls
-// of a long loop is PacedKeyboard's business (pc/paced_keyboard.h).
+// The keys a program reads. Poll never waits; Wait does. A long loop that polls after
+// every step runs through RunPolled, which a keyboard may pace (PacedKeyboard,
+// pc/paced_keyboard.h).
 class Keyboard {
  public:
+  // The steps [begin, end) of a polled loop, done in order.
+  using StepRange = FunctionRef<void(size_t begin, size_t end)>;
+
   virtual ~Keyboard() = default;
 
   // Takes a waiting key, if there is one; never waits.
@@ -65,6 +72,25 @@ class Keyboard {
   bool PollForEsc() {
     const std::optional<Key> key = Poll();
     return key && key->code == keys::kEsc;
+  }
+
+  // Runs the steps [0, count) of a loop that polls for Esc after every step:
+  // range(begin, end) does the steps of [begin, end) in order. Stops after the step
+  // whose poll found Esc (false); true when every step ran.
+  template <typename Range>
+  bool RunPolled(size_t count, Range&& range) {
+    return RunSteps(count, StepRange(range));
+  }
+
+ protected:
+  // RunPolled's loop. This one polls after every step; a keyboard that knows its polls
+  // in advance may run the steps between two asks as one range.
+  virtual bool RunSteps(size_t count, StepRange range) {
+    for (size_t i = 0; i < count; ++i) {
+      range(i, i + 1);
+      if (PollForEsc()) return false;
+    }
+    return true;
   }
 };
 

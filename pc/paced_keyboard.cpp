@@ -1,5 +1,7 @@
 #include "pc/paced_keyboard.h"
 
+#include <algorithm>
+
 namespace pc {
 
 std::optional<Key> PacedKeyboard::Poll() {
@@ -22,6 +24,22 @@ std::optional<Key> PacedKeyboard::Poll() {
   std::optional<Key> key = keys_.Poll();
   if (!key) quiet_polls_ = run_;
   return key;
+}
+
+bool PacedKeyboard::RunSteps(size_t count, StepRange range) {
+  size_t i = 0;
+  while (i < count) {
+    const size_t quiet = std::min<size_t>(quiet_polls_, count - i);
+    quiet_polls_ -= static_cast<uint32_t>(quiet);
+    if (quiet == count - i) {
+      range(i, count);
+      break;
+    }
+    range(i, i + quiet + 1);
+    i += quiet + 1;
+    if (PollForEsc()) return false;
+  }
+  return true;
 }
 
 }  // namespace pc

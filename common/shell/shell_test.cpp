@@ -10,7 +10,7 @@ namespace {
 using testing::Bytes;
 
 const ShellLayout& TestLayout() {
-  static const ShellLayout layout{
+  static const ShellLayout kLayout{
       .usage = "Usage: TEST",
       .labels = {{11, 10, "File Size:"}, {kKeyHintColumn, 12, kKeyHint}},
       .titles = {{1, 0, "TEST V. 1.0"}},
@@ -20,7 +20,7 @@ const ShellLayout& TestLayout() {
                                   return value == "1" ? std::string() : std::string("only 1");
                                 }}}},
   };
-  return layout;
+  return kLayout;
 }
 
 class ShellTest : public testing::ConverterTest {

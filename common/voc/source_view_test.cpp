@@ -206,21 +206,21 @@ TEST_F(SourceViewTest, ChainsAreReadAsTheyStandMergedOrRefused) {
       {"empty", Bytes{}, Verdict::kNotVoc, "", {}},
       {"4 bytes", Bytes{'C', 'r', 'e', 'a'}, Verdict::kNotVoc, "", {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Viewed viewed = View(c.file);
-    EXPECT_EQ(viewed.check.verdict, c.verdict);
-    EXPECT_EQ(viewed.check.verdict == Verdict::kUnsupported ? viewed.check.Told() : "", c.detail);
-    if (c.verdict != Verdict::kReadable) continue;
-    EXPECT_EQ(viewed.view.merged(), c.stands_for.has_value());
-    if (c.stands_for) {
-      EXPECT_EQ(viewed.view.length(), static_cast<int64_t>(c.stands_for->size()));
-      EXPECT_EQ(viewed.bytes, *c.stands_for);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const Viewed viewed = View(row.file);
+    EXPECT_EQ(viewed.check.verdict, row.verdict);
+    EXPECT_EQ(viewed.check.verdict == Verdict::kUnsupported ? viewed.check.Told() : "", row.detail);
+    if (row.verdict != Verdict::kReadable) continue;
+    EXPECT_EQ(viewed.view.merged(), row.stands_for.has_value());
+    if (row.stands_for) {
+      EXPECT_EQ(viewed.view.length(), static_cast<int64_t>(row.stands_for->size()));
+      EXPECT_EQ(viewed.bytes, *row.stands_for);
     } else {
       // Byte for byte: the file's own bytes, a prefix short of 32 filled with silence.
-      Bytes own = c.file;
+      Bytes own = row.file;
       if (own.size() < kPrefixSize) own.resize(kPrefixSize, kSilenceByte);
-      EXPECT_EQ(viewed.view.length(), static_cast<int64_t>(c.file.size()));
+      EXPECT_EQ(viewed.view.length(), static_cast<int64_t>(row.file.size()));
       EXPECT_EQ(viewed.bytes, own);
     }
   }

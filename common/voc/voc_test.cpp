@@ -44,12 +44,12 @@ class VocFileTest : public testing::Test {
 
 TEST(RateFromTimeConstantTest, RoundsHalfToEvenAndShowsTheTrueRateAbove225) {
   const struct {
-    int time_constant;
+    uint8_t time_constant;
     int32_t rate;
   } cases[] = {{128, 7812},  {131, 8000},  {0, 3906},     {212, 22727},
                {225, 32258}, {226, 33333}, {255, 1000000}};
   for (const auto& c : cases) {
-    EXPECT_EQ(RateFromTimeConstant(c.time_constant), c.rate) << c.time_constant;
+    EXPECT_EQ(RateFromTimeConstant(c.time_constant), c.rate) << int{c.time_constant};
   }
 }
 

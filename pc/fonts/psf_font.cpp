@@ -29,7 +29,7 @@ void ReadPsf1Table(std::span<const uint8_t> table, PsfFont& font) {
   int glyph = 0;
   bool in_sequence = false;
   for (size_t at = 0; at + 1 < table.size() && glyph < font.glyph_count; at += 2) {
-    const uint16_t value = table[at] | table[at + 1] << 8;
+    const auto value = static_cast<uint16_t>(table[at] | table[at + 1] << 8);
     if (value == kPsf1Separator) {
       ++glyph;
       in_sequence = false;

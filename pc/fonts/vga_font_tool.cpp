@@ -4,8 +4,9 @@
 //   vga_font_tool OUT.cpp --8x8 FONT... --8x14 FONT...
 //
 // For each code the fonts are asked in the order given; the first with a glyph for the
-// code's Unicode point (or its alternate) supplies it. A code no font has stays blank and
-// is named on standard output.
+// code's Unicode point (or its alternate) supplies it. A code no font has stays blank. The
+// generated file names those codes, and the codes each later font supplied, in comments;
+// the tool prints nothing unless something fails.
 
 #include <zlib.h>
 
@@ -90,7 +91,14 @@ void WriteArray(std::ofstream& out, const char* name, const Shapes& shapes) {
   out << "// Codes no font had (blank):";
   if (shapes.missing.empty()) out << " none";
   for (const int code : shapes.missing) out << ' ' << code;
-  out << "\nconstexpr std::array<uint8_t, " << 256 * shapes.height << "> " << name << " = {\n";
+  out << '\n';
+  for (size_t f = 1; f < shapes.paths.size(); ++f) {
+    if (shapes.supplied[f].empty()) continue;
+    out << "// Codes from " << shapes.paths[f] << ':';
+    for (const int code : shapes.supplied[f]) out << ' ' << code;
+    out << '\n';
+  }
+  out << "constexpr std::array<uint8_t, " << 256 * shapes.height << "> " << name << " = {\n";
   char line[16];
   for (int code = 0; code < 256; ++code) {
     out << "   ";
@@ -101,18 +109,6 @@ void WriteArray(std::ofstream& out, const char* name, const Shapes& shapes) {
     out << "  // " << code << '\n';
   }
   out << "};\n\n";
-}
-
-void Report(const char* size, const Shapes& shapes) {
-  std::printf("vga fonts %s: %zu of 255 codes missing (blank)", size, shapes.missing.size());
-  for (const int code : shapes.missing) std::printf(" %d", code);
-  std::printf("\n");
-  for (size_t f = 1; f < shapes.paths.size(); ++f) {
-    if (shapes.supplied[f].empty()) continue;
-    std::printf("vga fonts %s: from %s:", size, shapes.paths[f].c_str());
-    for (const int code : shapes.supplied[f]) std::printf(" %d", code);
-    std::printf("\n");
-  }
 }
 
 }  // namespace
@@ -158,7 +154,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vga_font_tool: cannot write %s\n", argv[1]);
     return 1;
   }
-  Report("8x8", *shapes8);
-  Report("8x14", *shapes14);
   return 0;
 }

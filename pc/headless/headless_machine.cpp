@@ -9,8 +9,12 @@ struct HeadlessMachine::Devices {
   virt::Board board;
 };
 
-HeadlessMachine::HeadlessMachine()
-    : devices_(std::make_unique<Devices>(*this)), machine_{clock, ports, keyboard, text, console} {}
+HeadlessMachine::HeadlessMachine(Keys keys)
+    : devices_(std::make_unique<Devices>(*this)),
+      paced_(keys == Keys::kPaced
+                 ? std::make_optional<TimedPacedKeyboard>(keyboard, clock, kNanosPerStep)
+                 : std::nullopt),
+      machine_{clock, ports, paced_ ? static_cast<Keyboard&>(*paced_) : keyboard, text, console} {}
 
 HeadlessMachine::~HeadlessMachine() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "pc/headless/recording_speaker.h"
 #include "pc/headless/recording_text_screen.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/headless/timed_paced_keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/text_screen.h"
@@ -21,14 +23,26 @@ namespace pc::headless {
 // tones a recording speaker keeps.
 class HeadlessMachine {
  public:
-  HeadlessMachine();
+  // How the program's keyboard reaches the scripted keys.
+  enum class Keys {
+    kScripted,  // every poll asks them (the kit, the viewers)
+    // Through a PacedKeyboard, as the converters' host has it, with each poll and each
+    // step of a polled loop taking kNanosPerStep of the clock.
+    kPaced,
+  };
+  // About 400 steps a poll interval: a chunk of thousands of bytes runs in many ranges.
+  static constexpr int64_t kNanosPerStep = 250;
+
+  explicit HeadlessMachine(Keys keys = Keys::kScripted);
   ~HeadlessMachine();
+  HeadlessMachine(const HeadlessMachine&) = delete;
+  HeadlessMachine& operator=(const HeadlessMachine&) = delete;
 
   Machine& machine() { return machine_; }
 
   FakeClock clock;
   Ports ports;
-  ScriptedKeyboard keyboard;
+  ScriptedKeyboard keyboard{clock};
   RecordingTextScreen text;
   RecordingConsole console;
   RecordingSpeaker speaker{clock};
@@ -42,6 +56,7 @@ class HeadlessMachine {
  private:
   struct Devices;
   std::unique_ptr<Devices> devices_;
+  std::optional<TimedPacedKeyboard> paced_;  // with Keys::kPaced
   Machine machine_;
 };
 

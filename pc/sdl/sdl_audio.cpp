@@ -3,15 +3,15 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-namespace pc::sdl {
-namespace {
-
-// libasound's snd_lib_error_handler_t.
+// libasound's snd_lib_error_handler_t, and a handler of that type that drops the report.
 extern "C" {
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
                                   const char* format, ...);
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+static void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }
+
+namespace pc::sdl {
+namespace {
 
 // Points ALSA's error reports at a handler that drops them. SDL reaches ALSA through the
 // same shared library, linked or loaded later, so the handler is the one it meets.

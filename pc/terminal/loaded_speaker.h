@@ -7,8 +7,8 @@
 namespace pc::terminal {
 
 // The speaker of the sound output, loaded from the speaker module at the first tone. The
-// module is found through the program's RUNPATH ($ORIGIN/../lib/voc-suite), so the
-// program finds it from any folder, in the build tree and installed alike. Without the
+// module is found through the program's RUNPATH ($ORIGIN/../lib/<multiarch>/voc-suite),
+// so the program finds it from any folder, in the build tree and installed alike. Without the
 // module, or without a sound output, it stays silent; the timing of the effects is the
 // clock's either way.
 class LoadedSpeaker final : public Speaker {

@@ -24,8 +24,8 @@ struct Board::Devices {
   Ports::Registration port_b_port;
 };
 
-Board::Devices::Devices(Ports& ports, Clock& clock, Speaker& speaker)
-    : clock(clock), speaker(speaker), pit(clock.Nanos()) {
+Board::Devices::Devices(Ports& ports, Clock& on_clock, Speaker& to_speaker)
+    : clock(on_clock), speaker(to_speaker), pit(on_clock.Nanos()) {
   pit_ports = ports.Register(
       Pit::kFirstPort, Pit::kPortCount,
       [this](uint16_t port) { return pit.Read(port - Pit::kFirstPort, this->clock.Nanos()); },

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -91,14 +92,14 @@ TEST_P(BoardSpeakerTest, TellsTheSpeakerWhatChannel2AndPort61hMake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardSpeakerTest, ::testing::ValuesIn(kSpeakerCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(BoardTest, Port61hReadsBackAsWrittenAndChannel1IsThere) {
   headless::FakeClock clock;
   Ports ports;
   headless::RecordingSpeaker speaker(clock);
   Board board(ports, clock, speaker);
-  for (const uint8_t value : {0x00, 0xF3, 0x5C, 0xFF}) {
+  for (const uint8_t value : std::initializer_list<uint8_t>{0x00, 0xF3, 0x5C, 0xFF}) {
     ports.Out(kPortB, value);
     EXPECT_EQ(ports.In(kPortB), value);
   }

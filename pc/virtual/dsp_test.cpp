@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "pc/headless/sample_sources.h"
@@ -22,6 +23,7 @@ class DspTest : public ::testing::Test {
     return ports.In(base + Dsp::kDspReadData);
   }
 
+ public:  // the machine's parts, which the tests reach as they are
   Ports ports;
   headless::SampleList source{{0x10, 0x80, 0xFF, 0x00}};
 };
@@ -61,7 +63,7 @@ TEST_F(DspTest, OnlyAFallingResetLineMakesItReadyAndCommandsInResetOrOthersAreLo
 
 TEST_F(DspTest, AnswersOnlyAtItsOwnBase) {
   Dsp dsp(ports, source, 0x260);
-  for (const uint16_t base : {0x220, 0x210, 0x230, 0x240, 0x250}) {
+  for (const uint16_t base : std::initializer_list<uint16_t>{0x220, 0x210, 0x230, 0x240, 0x250}) {
     Pulse(base);
     EXPECT_EQ(ports.In(base + Dsp::kDspReadData), 0xFF) << std::hex << base;
     EXPECT_EQ(Sample(base), 0xFF) << std::hex << base;

@@ -51,6 +51,7 @@ class PitTest : public ::testing::Test {
     return rise;
   }
 
+ public:  // the machine's parts, which the tests reach as they are
   headless::FakeClock clock;
   Ports ports;
   headless::RecordingSpeaker speaker{clock};

@@ -39,7 +39,7 @@ constexpr std::string_view kKeptText = " Kept.";
 std::string NoRefusal(std::string_view) { return {}; }
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCBACK [SourceFile.VOC ] [TargetFile.VOC]",
       .main_window = {8, 8, 58, 21},
       .title_window = {4, 4, 33, 8},
@@ -62,7 +62,7 @@ const shell::ShellLayout& Layout() {
                        "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
           },
   };
-  return layout;
+  return kLayout;
 }
 
 void PrintHintRow(shell::ConverterShell& shell, int column, std::string_view text) {

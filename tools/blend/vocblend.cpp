@@ -32,7 +32,7 @@ std::string MixRefusal(std::string_view value) {
 }
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCBLEND [SourceFile1.VOC ] [SourceFile2.VOC ] [TargetFile.VOC]",
       .main_window = {8, 7, 58, 22},
       .title_window = {4, 3, 33, 7},
@@ -55,7 +55,7 @@ const shell::ShellLayout& Layout() {
                        "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
           },
   };
-  return layout;
+  return kLayout;
 }
 
 // The three command-line names: the sources only when they name files, the target as

@@ -32,17 +32,19 @@ Bytes ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The keys each program takes in pipe mode for one plain conversion.
 const std::map<std::string, std::string>& PlainKeys() {
-  static const std::map<std::string, std::string> keys = {
-      {"vocgain", "\r\rI\r50\r"}, {"vocpace", "\r\r8000\r"}, {"vocback", ""},
-      {"vocblend", "\r\r\r50\r"}};
-  return keys;
+  static const std::map<std::string, std::string> kKeys = {{"vocgain", "\r\rI\r50\r"},
+                                                           {"vocpace", "\r\r8000\r"},
+                                                           {"vocback", ""},
+                                                           {"vocblend", "\r\r\r50\r"}};
+  return kKeys;
 }
 
 struct Finished {
@@ -54,8 +56,8 @@ struct Finished {
 // `keep_open`), its standard error collected.
 class Started {
  public:
-  Started(const std::string& program, const std::vector<std::string>& args,
-          const std::string& keys, const fs::path& folder, bool keep_open = false) {
+  Started(const std::string& program, const std::vector<std::string>& args, const std::string& keys,
+          const fs::path& folder, bool keep_open = false) {
     int in[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(err), 0);
@@ -163,8 +165,8 @@ class ConvertersTest : public ::testing::Test {
   double SoxSeconds(const std::string& name) const {
     const fs::path out = dir_ / "length.txt";
     // SoX reads the whole file: the header of a VOC file tells no length.
-    if (Shell("sox '" + name + "' -n stat 2>&1 | awk '/^Length/ {print $3}' > '" +
-              out.string() + "'") != 0) {
+    if (Shell("sox '" + name + "' -n stat 2>&1 | awk '/^Length/ {print $3}' > '" + out.string() +
+              "'") != 0) {
       return -1;
     }
     const Bytes text = ReadFile(out);
@@ -336,33 +338,72 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
     std::vector<std::string> args;
     std::string keys;
     int status;
-    std::string told;  // a line on standard error, "" for none
+    std::string told;  // a whole line on standard error; "" for none at all
   } cases[] = {
-      {"vocgain", {"in.voc", "a.voc"}, "\r\rI\r50\r", 0, ""},
-      {"vocgain", {"in.voc", "b.voc"}, "\n\nI\n50\n", 0, ""},
-      {"vocgain", {"in.voc", "c.voc"}, "\r\n\r\nI\r\n50\r\n", 0, ""},
+      // A run that wrote its target says so: its size, rate and setting.
+      {"vocgain",
+       {"in.voc", "a.voc"},
+       "\r\rI\r50\r",
+       0,
+       "vocgain: a.voc: 3341 bytes, 10989 Hz, volume 150%\n"},
+      {"vocgain",
+       {"in.voc", "b.voc"},
+       "\n\nI\n50\n",
+       0,
+       "vocgain: b.voc: 3341 bytes, 10989 Hz, volume 150%\n"},
+      {"vocgain",
+       {"in.voc", "c.voc"},
+       "\r\n\r\nI\r\n50\r\n",
+       0,
+       "vocgain: c.voc: 3341 bytes, 10989 Hz, volume 150%\n"},
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: MISSING.VOC: no such file\n"},
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: input ended at the form\n"},
       {"vocgain", {"missing.voc", "x.voc"}, "", 1, "vocgain: missing.voc: no such file\n"},
       // Control characters in a name reach the terminal escaped, as ls -b shows them.
-      {"vocgain", {"two\nlines\x1b[31m.voc", "x.voc"}, "", 1,
+      {"vocgain",
+       {"two\nlines\x1b[31m.voc", "x.voc"},
+       "",
+       1,
        "vocgain: two\\nlines\\033[31m.voc: no such file\n"},
       {"vocgain", {"in.voc"}, "\r\r", 1, "vocgain: no target file given\n"},
-      {"vocgain", {"in.voc", "x.voc"}, "\r\rI\r", 1,
+      {"vocgain",
+       {"in.voc", "x.voc"},
+       "\r\rI\r",
+       1,
        "vocgain: input ended at the percent prompt\n"},
-      {"vocpace", {"in.voc", "x.voc"}, "\r\r3999\r", 1,
+      {"vocpace",
+       {"in.voc", "x.voc"},
+       "\r\r3999\r",
+       1,
        "vocpace: the rate must be 4000 to 23000 Hz\n"},
       {"vocpace", {"in.voc", "x.voc"}, "\r\r", 1, "vocpace: input ended at the rate prompt\n"},
-      {"vocblend", {"in.voc", "gone.voc", "x.voc"}, "\r\r\r", 1,
+      {"vocblend",
+       {"in.voc", "gone.voc", "x.voc"},
+       "\r\r\r",
+       1,
        "vocblend: gone.voc: no such file\n"},
-      {"vocblend", {"in.voc", "in.voc", "x.voc"}, "\r\r\r", 1,
+      {"vocblend",
+       {"in.voc", "in.voc", "x.voc"},
+       "\r\r\r",
+       1,
        "vocblend: input ended at the mix prompt\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + ::testing::PrintToString(c.keys));
     const Finished run = Run(c.program, c.args, c.keys);
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    if (c.told.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      // The told line is one of the lines, whole.
+      std::vector<std::string> lines;
+      for (size_t at = 0; at < run.err.size();) {
+        const size_t end = run.err.find('\n', at);
+        lines.push_back(run.err.substr(at, end == std::string::npos ? end : end + 1 - at));
+        at = end == std::string::npos ? run.err.size() : end + 1;
+      }
+      EXPECT_NE(std::find(lines.begin(), lines.end(), c.told), lines.end()) << run.err;
+    }
   }
   for (const char* name : {"a.voc", "b.voc", "c.voc"}) {
     EXPECT_EQ(ReadFile(dir_ / name), ReadFile(dir_ / "a.voc")) << name;
@@ -425,8 +466,7 @@ TEST_F(ConvertersTest, ASignalDuringARunLeavesTheEarlierTargetAndNoTemporaryFile
     kill(run.pid(), signal);
     const Finished finished = run.Wait();
     EXPECT_EQ(finished.status, 128 + signal);
-    EXPECT_NE(finished.err.find("vocgain: interrupted; OUT.VOC was not written"),
-              std::string::npos)
+    EXPECT_NE(finished.err.find("vocgain: interrupted; OUT.VOC was not written"), std::string::npos)
         << finished.err;
     EXPECT_EQ(ReadFile(dir_ / "OUT.VOC"), Text("earlier"));
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"OUT.VOC", "in.voc"}));
@@ -452,8 +492,7 @@ TEST_F(ConvertersTest, AnEmptyReadOnlyTargetIsNeverLeftByAStrictUmask) {
                   std::string(std::getenv("SUITE_BIN")) + "/vocgain in.voc out.voc"),
             0);
   EXPECT_NEAR(SoxSeconds("out.voc"), 0.3, 0.02);
-  EXPECT_EQ(fs::status(dir_ / "out.voc").permissions() & fs::perms::owner_write,
-            fs::perms::none);
+  EXPECT_EQ(fs::status(dir_ / "out.voc").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string PercentRefusal(std::string_view value) {
 }
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{3, 8, kModeLabel},
                  {9, 9, kPercentLabel},
@@ -46,7 +46,7 @@ const shell::ShellLayout& Layout() {
                        "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
           },
   };
-  return layout;
+  return kLayout;
 }
 
 struct Volume {
@@ -105,7 +105,7 @@ void ShowVolume(shell::ConverterShell& shell, const Volume& volume) {
 }
 
 int Convert(shell::ConverterShell& shell) {
-  static const shell::RunLayout run_layout{.chunk_size = kChunkSize};
+  static const shell::RunLayout kRunLayout{.chunk_size = kChunkSize};
   shell::SourceFile source(shell, shell.source_name);
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
@@ -115,7 +115,7 @@ int Convert(shell::ConverterShell& shell) {
   Volume volume;
   if (!AskVolume(shell, volume)) return shell::kExitStopped;
   if (!target.Create()) return target.exit_status();
-  shell::RunLoop run(shell, run_layout, source, target);
+  shell::RunLoop run(shell, kRunLayout, source, target);
   ShowVolume(shell, volume);
   run.ShowSizes();
   if (!target.Write(source.prefix())) return target.exit_status();

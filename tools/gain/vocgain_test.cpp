@@ -87,9 +87,10 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       WriteFile("OUT.VOC", earlier);
       machine_.keyboard.Type("\r\rD\r50\r");
       // Esc, then a key the question ignores
-      machine_.keyboard.TypeAfterPolls(static_cast<long>(chunks_done * 8192 + 100), "\x1bx");
+      TypeAfterSteps(static_cast<long>(chunks_done * 8192 + 100), "\x1bx");
       machine_.keyboard.Type(std::string(1, answer));
-      EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+      EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")),
+                shell::kExitStopped);
       const std::string count = std::to_string(completed);
       EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
       if (answer == 'Y' || answer == 'y') {
@@ -112,7 +113,7 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
   // Without an earlier file the part is simply gone.
   std::filesystem::remove("OUT.VOC");
   machine_.keyboard.Type("\r\rD\r50\r");
-  machine_.keyboard.TypeAfterPolls(8192 + 100, "\x1bN");
+  TypeAfterSteps(8192 + 100, "\x1bN");
   EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
@@ -159,6 +160,24 @@ TEST_F(VocGainTest, AReadOnlySourceConverts) {
   chmod("IN.VOC", 0444);
   ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rD\r30\r"), 0);
   EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, 0.3f));
+}
+
+// The run goes through the program's own pacing, so the samples are scaled in long
+// ranges, sixteen at a time where that is exact for the factor and through the table
+// where it is not: every factor gives the transform's bytes.
+TEST_F(VocGainTest, EveryFactorGivesTheTransformsBytesThroughTheProgramsPacing) {
+  const Bytes source = MakeVocOfLength(40000);
+  WriteFile("IN.VOC", source);
+  const struct {
+    const char* keys;
+    float factor;
+  } cases[] = {{"D\r30\r", 0.3f},    {"I\r7\r", 1.07f},  {"D\r7\r", 0.07f}, {"I\r50\r", 1.5f},
+               {"I\r999\r", 10.99f}, {"D\r100\r", 1.0f}, {"D\r0\r", 0.0f},  {"I\r333\r", 4.33f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_EQ(Run("IN.VOC OUT.VOC", std::string("\r\r") + c.keys), 0);
+    EXPECT_EQ(ReadFile("OUT.VOC"), Expected(source, c.factor));
+  }
 }
 
 TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
@@ -314,7 +333,7 @@ TEST_F(VocGainTest, AStopSignalMidRunLeavesTheEarlierTargetAndNoTemporaryFile) {
   const Bytes earlier(5000, 7);
   WriteFile("OUT.VOC", earlier);
   machine_.keyboard.Type("\r\rI\r50\r");
-  machine_.keyboard.SignalAfterPolls(8192 + 100, SIGTERM);
+  SignalAfterSteps(8192 + 100, SIGTERM);
   EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), 128 + SIGTERM);
   EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "pc/paced_keyboard.h"
+#include "pc/keyboard.h"
 
 namespace gain {
 
@@ -199,7 +199,7 @@ SampleMap MakeSampleMap(float volume_factor) {
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,
                 pc::Keyboard& keyboard, uint64_t& clipped) {
   uint8_t* bytes = chunk.data();
-  return pc::RunPolled(keyboard, count, [bytes, &map, &clipped](size_t begin, size_t end) {
+  return keyboard.RunPolled(count, [bytes, &map, &clipped](size_t begin, size_t end) {
     clipped += ScaleRange(bytes, begin, end, map);
   });
 }

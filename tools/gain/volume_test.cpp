@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
+#include "pc/headless/fake_clock.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/headless/timed_paced_keyboard.h"
 #include "tools/gain/volume_avx2.h"
 
 namespace gain {
@@ -68,11 +71,14 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
 
 // Whichever way a chunk is scaled, sixteen at a time or through the table, every byte
 // comes out as the transform gives it, and the clipped samples are counted one by one,
-// for every factor the entries can make.
+// for every factor the entries can make: polled after every byte, and paced as the
+// program's keyboard runs it, in long ranges.
 TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   std::vector<uint8_t> every(256 * 3 + 5);  // every value, in and out of 16-byte steps
   for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 7 + i / 256);
-  pc::headless::ScriptedKeyboard keyboard;
+  pc::headless::FakeClock clock;
+  pc::headless::ScriptedKeyboard keys;
+  pc::headless::TimedPacedKeyboard paced(keys, clock, 1);
   int vector_exact = 0, avx2 = 0;
   for (int percent = 0; percent <= 9999; ++percent) {
     for (const bool increase : {false, true}) {
@@ -80,18 +86,22 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
       const SampleMap map = MakeSampleMap(factor);
       vector_exact += map.vector_exact;
       avx2 += map.avx2;
-      std::vector<uint8_t> chunk = every;
-      uint64_t clipped = 0;
-      ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), map, keyboard, clipped));
-      uint64_t expected_clipped = 0;
-      for (size_t i = 0; i < chunk.size(); ++i) {
-        ASSERT_EQ(chunk[i], ScaleSample(every[i], factor)) << factor << " byte " << int(every[i]);
-        expected_clipped += SampleClips(every[i], factor);
+      for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
+        std::vector<uint8_t> chunk = every;
+        uint64_t clipped = 0;
+        ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), map, *keyboard, clipped));
+        uint64_t expected_clipped = 0;
+        for (size_t i = 0; i < chunk.size(); ++i) {
+          ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
+              << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "");
+          expected_clipped += SampleClips(every[i], factor);
+        }
+        ASSERT_EQ(clipped, expected_clipped) << factor;
       }
-      ASSERT_EQ(clipped, expected_clipped) << factor;
     }
   }
   EXPECT_GT(vector_exact, 10000) << "of 20000: the fast way is taken for most factors";
+  EXPECT_LT(vector_exact, 20000) << "some factors must go through the table";
   if (HaveAvx2()) {
     EXPECT_EQ(avx2, vector_exact) << "AVX2 lanes take the SSE2 lanes' steps";
   }

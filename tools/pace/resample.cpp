@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/voc/voc.h"
-#include "pc/paced_keyboard.h"
+#include "pc/keyboard.h"
 
 namespace pace {
 namespace {
@@ -43,8 +43,8 @@ bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
   const uint16_t* picks = picks_.data();
-  return pc::RunPolled(keyboard, output.size(),
-                       [=](size_t begin, size_t end) { Pick(out, in, picks, begin, end); });
+  return keyboard.RunPolled(output.size(),
+                            [=](size_t begin, size_t end) { Pick(out, in, picks, begin, end); });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

@@ -29,7 +29,7 @@ std::string RateRefusal(std::string_view value) {
 }
 
 const shell::ShellLayout& Layout() {
-  static const shell::ShellLayout layout{
+  static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCPACE [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{9, 8, kRateLabel},
                  {11, 9, " New Rate:"},
@@ -48,7 +48,7 @@ const shell::ShellLayout& Layout() {
                        "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
           },
   };
-  return layout;
+  return kLayout;
 }
 
 // The values a run is fixed to once the rate prompt is left.
@@ -93,7 +93,7 @@ bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
 }
 
 int Convert(shell::ConverterShell& shell) {
-  static const shell::RunLayout run_layout{.chunk_size = kChunkSize, .in_place = false};
+  static const shell::RunLayout kRunLayout{.chunk_size = kChunkSize, .in_place = false};
   shell::SourceFile source(shell, shell.source_name);
   shell::TargetFile target(shell, shell.target_name);
   if (!source.Open()) return source.exit_status();
@@ -110,7 +110,7 @@ int Convert(shell::ConverterShell& shell) {
     return target.exit_status();
   }
   if (!target.Create()) return target.exit_status();
-  shell::RunLoop run(shell, run_layout, source, target);
+  shell::RunLoop run(shell, kRunLayout, source, target);
   run.ShowSizes();
   if (!target.Write(source.prefix())) return target.exit_status();
 

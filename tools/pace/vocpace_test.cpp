@@ -67,8 +67,8 @@ class VocPaceTest : public shell::testing::ConverterTest {
   }
 
   LastShownScreen screen_;
-  pc::Machine machine_with_screen_{machine_.clock, machine_.ports, machine_.keyboard, screen_,
-                                   machine_.console};
+  pc::Machine machine_with_screen_{machine_.clock, machine_.ports, machine_.machine().keyboard,
+                                   screen_, machine_.console};
   Bytes source_;
 };
 
@@ -174,7 +174,7 @@ TEST_F(VocPaceTest, EscInTheThirdChunkAsksToKeepTheFile) {
     source_ = MakeVocOfLength(30000, code);
     WriteFile("IN.VOC", source_);
     machine_.keyboard.Type("\r\r8000\r");
-    machine_.keyboard.TypeAfterPolls(2 * 4705 + 100, "\x1bx");  // then a key the question ignores
+    TypeAfterSteps(2 * 4705 + 100, "\x1bx");  // then a key the question ignores
     machine_.keyboard.Type(std::string(1, answer));
     EXPECT_EQ(VocPace(machine_with_screen_, pc::CommandLine("IN.VOC OUT.VOC")),
               shell::kExitStopped);

@@ -117,7 +117,7 @@ TEST(PressAnyKeyBoxTest, ASecondInTheBoxSleepsAndShowsNoFrameWithoutAChange) {
   ASSERT_TRUE(v.Start());
   // The key comes once a second has passed on the clock.
   struct AfterASecond final : pc::Keyboard {
-    explicit AfterASecond(pc::headless::FakeClock& clock) : clock(clock) {}
+    explicit AfterASecond(pc::headless::FakeClock& on_clock) : clock(on_clock) {}
     std::optional<pc::Key> Poll() override {
       ++polls;
       if (clock.now() < 1'000'000'000) return std::nullopt;

@@ -66,8 +66,8 @@ inline constexpr ViewerDesign kLiveTraceDesign{
 // The viewer screen's state for one run. The kit draws on machine.graphics; the values
 // keep the names the viewers use for them.
 struct ViewerScreen {
-  ViewerScreen(pc::Machine& machine, const ViewerDesign& design)
-      : machine(machine), kit(machine), design(design) {}
+  ViewerScreen(pc::Machine& on_machine, const ViewerDesign& of_design)
+      : machine(on_machine), kit(on_machine), design(of_design) {}
   ViewerScreen(const ViewerScreen&) = delete;
   ViewerScreen& operator=(const ViewerScreen&) = delete;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "pc/clock.h"
@@ -24,6 +25,8 @@ class MicroDelayTest : public ::testing::Test {
   MicroDelayTest() { hm.clock.set_step_per_read(kStep); }
 
   static constexpr int64_t kStep = 100;  // nanoseconds per look at the clock
+
+ public:  // the machine, which the tests reach as it is
   pc::headless::HeadlessMachine hm;
 };
 
@@ -76,7 +79,7 @@ TEST_F(MicroDelayTest, ProgramsBothChannelsAndWaitsUntilChannel2RunsPastZero) {
 }
 
 TEST_F(MicroDelayTest, AboveTheBoundItReturnsAtOnceWithoutTouchingAPort) {
-  for (const uint16_t n : {27501, 40000, 65535}) {
+  for (const uint16_t n : std::initializer_list<uint16_t>{27501, 40000, 65535}) {
     hm.ports.StartLog();
     const int64_t start = hm.clock.now();
     MicroDelay(hm.ports, n);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ class DetectDspTest : public ::testing::Test {
  protected:
   DetectDspTest() { hm.clock.set_step_per_read(100); }  // the reset pulse's wait ends
 
+ public:  // the machine and its sound, which the tests reach as they are
   pc::headless::HeadlessMachine hm;
   pc::headless::SilenceSource silence;
 };
@@ -68,7 +70,7 @@ TEST_F(DetectDspTest, FindsTheCardAt260hAfterFiveCandidatesReadAHundredTimesEach
   hm.ports.StartLog();
   EXPECT_EQ(DetectDsp(hm.ports), (DspPorts{.dsp_write = 0x26C, .dsp_read_data = 0x26A}));
   std::vector<Access> expected;
-  for (const uint16_t base : {0x220, 0x210, 0x230, 0x240, 0x250})
+  for (const uint16_t base : std::initializer_list<uint16_t>{0x220, 0x210, 0x230, 0x240, 0x250})
     Expect(expected, base, 100, false);
   Expect(expected, 0x260, 1, true);
   EXPECT_EQ(CardAccesses(hm.ports.TakeLog()), expected);

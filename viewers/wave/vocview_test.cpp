@@ -457,7 +457,8 @@ TEST_F(ThreePageTest, ASecondInThePauseWaitWithTheMouseMovingShowsAtMost60Frames
                       hm_.console, &graphics_.screen, &mouse};
   // The key comes once the clock has passed one second.
   struct AfterASecond final : pc::Keyboard {
-    AfterASecond(pc::Keyboard& keys, pc::headless::FakeClock& clock) : keys(keys), clock(clock) {}
+    AfterASecond(pc::Keyboard& from_keys, pc::headless::FakeClock& on_clock)
+        : keys(from_keys), clock(on_clock) {}
     std::optional<pc::Key> Poll() override {
       ++polls;
       if (polls > kPage && clock.now() < 1'000'000'000) return std::nullopt;
@@ -659,7 +660,7 @@ TEST_F(VocViewTest, AFileCutShortWhileDrawnEndsAtItsNewEnd) {
     SCOPED_TRACE(c.cut_to);
     WriteFile("CUT.RAW", UnknownHeader() + std::string(5000, '\0'));
     struct CuttingKeyboard final : pc::Keyboard {
-      CuttingKeyboard(pc::Keyboard& keys, int size) : keys(keys), size(size) {}
+      CuttingKeyboard(pc::Keyboard& inner, int cut_size) : keys(inner), size(cut_size) {}
       std::optional<pc::Key> Poll() override {
         if (++polls == 100) std::filesystem::resize_file("CUT.RAW", 16 + size);
         return keys.Poll();
@@ -776,7 +777,7 @@ TEST_F(ThreePageTest, AClickOneCellPastAControlDoesNothing) {
 // program is, it leaves by its own way out, back in text mode.
 TEST_F(ThreePageTest, AClosedWindowEndsTheProgramFromAnywhere) {
   struct ClosingKeyboard final : pc::Keyboard {
-    explicit ClosingKeyboard(pc::Keyboard& keys) : keys(keys) {}
+    explicit ClosingKeyboard(pc::Keyboard& inner) : keys(inner) {}
     std::optional<pc::Key> Poll() override {
       ++polls;
       if (closed()) return pc::Key::Char(27);

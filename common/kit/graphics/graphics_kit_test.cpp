@@ -75,6 +75,7 @@ class GraphicsKitTest : public ::testing::Test {
     return found;
   }
 
+ public:  // the machine's parts, which the tests reach as they are
   pc::headless::FakeClock clock;
   pc::Ports ports;
   pc::headless::ScriptedKeyboard keyboard;
@@ -83,6 +84,8 @@ class GraphicsKitTest : public ::testing::Test {
   pc::Machine machine{clock, ports, keyboard, text, console};
   pc::headless::HeadlessGraphics graphics{machine};
   GraphicsKit kit{machine};
+
+ protected:
   std::vector<uint8_t> fonts_[4];
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Test support for the converters: a scratch directory that is the working directory
-// while a test runs, VOC files made in it, and a headless machine to run a program on.
+// while a test runs, VOC files made in it, and a headless machine to run a program on,
+// whose keys reach the program paced as the converters' host paces them.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/headless/headless_machine.h"
@@ -79,6 +81,17 @@ class ConverterTest : public ::testing::Test {
   }
   static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
 
+  // Keys that come while the program works: the first once it has done `steps` polls
+  // or steps of a polled loop since it took the key before (the pacing sees it a little
+  // later, as a real run does), the rest right after it.
+  void TypeAfterSteps(long steps, std::string_view keys) {
+    machine_.keyboard.TypeAfterNanos(steps * kNanosPerStep, keys);
+  }
+  // A stop signal that comes once the program has done `steps` more polls or steps.
+  void SignalAfterSteps(long steps, int signal) {
+    machine_.keyboard.SignalAfterNanos(steps * kNanosPerStep, signal);
+  }
+
   // Screen text of window-relative cells of a window whose 1-based corner is
   // (left, top): its interior cell (c, r) is screen cell (left + c, top + r).
   std::string WindowText(int left, int top, int column, int row, int count) const {
@@ -107,7 +120,8 @@ class ConverterTest : public ::testing::Test {
     return text;
   }
 
-  pc::headless::HeadlessMachine machine_;
+  static constexpr int64_t kNanosPerStep = pc::headless::HeadlessMachine::kNanosPerStep;
+  pc::headless::HeadlessMachine machine_{pc::headless::HeadlessMachine::Keys::kPaced};
   std::filesystem::path dir_;
   std::filesystem::path old_dir_;
 };

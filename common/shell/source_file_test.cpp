@@ -17,9 +17,9 @@ namespace {
 using testing::Bytes;
 
 const ShellLayout& TestLayout() {
-  static const ShellLayout layout{
+  static const ShellLayout kLayout{
       .usage = "Usage: TEST", .labels = {}, .titles = {{1, 0, "TEST V. 1.0"}}};
-  return layout;
+  return kLayout;
 }
 
 // A chain as FFmpeg writes it: a sound block, two continuation blocks, the terminator.

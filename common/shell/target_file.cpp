@@ -31,8 +31,8 @@ TargetFile::TargetFile(ConverterShell& shell, const std::string& name)
 TargetFile::~TargetFile() { Discard(); }
 
 const std::string& TargetFile::name() const {
-  static const std::string standard_output = "standard output";
-  return name_ == kStandardOutputName ? standard_output : name_;
+  static const std::string kStandardOutput = "standard output";
+  return name_ == kStandardOutputName ? kStandardOutput : name_;
 }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {

@@ -13,8 +13,8 @@ TEST(SdlWindowScaleTest, ThePictureIsCentredAt4By3OrAtTheWholePairNearestIt) {
     int width, height;
     PictureLayout layout;
   };
-  const ScaleMode kSharp = ScaleMode::kSharp;
-  const ScaleMode kInteger = ScaleMode::kInteger;
+  constexpr ScaleMode kSharp = ScaleMode::kSharp;
+  constexpr ScaleMode kInteger = ScaleMode::kInteger;
   const Case cases[] = {
       {kSharp, 640, 480, {{0, 0, 640, 480}, 1, 2}},
       {kSharp, 1280, 960, {{0, 0, 1280, 960}, 2, 3}},  // through 1280 x 1050

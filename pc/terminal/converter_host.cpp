@@ -86,8 +86,8 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
 
 // An empty stream of keys, opened once for the process.
 int NoKeys() {
-  static const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  return fd;
+  static const int kNoKeysFile = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return kNoKeysFile;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 // The C library's header is written for C: clang's C++ has no _Bool (GCC's takes it).
 #if defined(__clang__)
-#define _Bool bool  // NOLINT(bugprone-reserved-identifier): the header's own word
+#define _Bool \
+  bool  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming): the header's own word
 #include <sys/platform/x86.h>
 #undef _Bool
 #else

@@ -2,8 +2,9 @@
 
 // The C library's header is written for C: clang's C++ has no _Bool (GCC's takes it).
 #if defined(__clang__)
-#define _Bool \
-  bool  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming): the header's own word
+// The header's own word, not a name of ours:
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
+#define _Bool bool
 #include <sys/platform/x86.h>
 #undef _Bool
 #else

@@ -77,9 +77,14 @@ function(suite_script_test name script)
   add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script}
                                 ${ARG_UNPARSED_ARGUMENTS}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "SUITE_BUILD=${CMAKE_BINARY_DIR};SUITE_SOURCE=${CMAKE_SOURCE_DIR}"
-                       LABELS "${ARG_LABELS}")
+  set(environment "SUITE_BUILD=${CMAKE_BINARY_DIR};SUITE_SOURCE=${CMAKE_SOURCE_DIR}")
+  if(VOC_SANITIZE MATCHES "address" AND "display" IN_LIST ARG_LABELS)
+    # A program with a window ends with allocations of the libraries SDL loads and unloads
+    # itself (X11, D-Bus, the sound server's), which LeakSanitizer cannot trace to a
+    # module; memory errors are still caught, and every other test checks for leaks.
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${ARG_LABELS}")
 endfunction()
 
 # suite_test_only(targets...): helpers of the tests and demos stay out of a user build.

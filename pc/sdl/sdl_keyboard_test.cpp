@@ -11,6 +11,14 @@
 #include "pc/speaker.h"
 #include "pc/stop_signal.h"
 
+// Under LeakSanitizer: SDL's video driver ends with allocations of the libraries SDL
+// loads and unloads itself (D-Bus, EGL), which LeakSanitizer cannot trace to a module.
+// This program's tests still run under AddressSanitizer; every other test checks leaks.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
+
 namespace pc::sdl {
 namespace {
 

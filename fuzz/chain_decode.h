@@ -33,8 +33,9 @@ constexpr uint64_t kMostReadWhole = uint64_t{32} << 20;
 struct Run {
   uint64_t at;
   uint64_t length;
-  int64_t file_offset;  // kSilence for a run of SilenceByte
+  int64_t file_offset;  // kSilence for a run of SilenceByte, kTerminator for the 0 byte
   static constexpr int64_t kSilence = -1;
+  static constexpr int64_t kTerminator = -2;
 };
 
 // What the file stands for: a refusal, or a prefix and the runs from byte 32 to its length.
@@ -55,6 +56,8 @@ struct Decoded {
           static_cast<size_t>(std::min<uint64_t>(run->length - from, out.size() - i));
       if (run->file_offset == Run::kSilence) {
         std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i), count, voc::kSilenceByte);
+      } else if (run->file_offset == Run::kTerminator) {
+        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(i), count, uint8_t{0});
       } else {
         const auto start = file.begin() + run->file_offset + static_cast<std::ptrdiff_t>(from);
         std::copy(start, start + static_cast<std::ptrdiff_t>(count),
@@ -153,8 +156,8 @@ inline Decoded Decode(const Bytes& f) {
                 {1, static_cast<uint8_t>(block_length & 0xFF),
                  static_cast<uint8_t>((block_length >> 8) & 0xFF),
                  static_cast<uint8_t>((block_length >> 16) & 0xFF), time_constant, 0});
-  // The terminator: the byte after the samples, a zero from the file's last byte.
-  runs.push_back({voc::kPrefixSize + samples, 1, static_cast<int64_t>(f.size() - 1)});
+  // The terminator after the samples, whether or not the file ends with one.
+  runs.push_back({voc::kPrefixSize + samples, 1, Run::kTerminator});
   return {Verdict::kReadable, true, std::move(prefix), std::move(runs),
           voc::kPrefixSize + samples + 1};
 }

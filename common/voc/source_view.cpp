@@ -356,6 +356,12 @@ SourceView::ReadResult SourceView::CopyRun(const Run& run, int64_t from, int64_t
     const int64_t piece_from = std::max(from, start);
     const int64_t piece_to = std::min(to, start + run.length);
     const int64_t physical = run.physical + block * run.stride + (piece_from - start);
+    if (physical >= window_start_ &&
+        physical + (piece_to - piece_from) <= window_start_ + window_count_) {
+      std::memcpy(out + (piece_from - from), window_.data() + (physical - window_start_),
+                  static_cast<size_t>(piece_to - piece_from));
+      continue;
+    }
     if (const ReadResult r =
             Copy(physical, {out + (piece_from - from), static_cast<size_t>(piece_to - piece_from)},
                  backward);

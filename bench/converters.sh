@@ -5,8 +5,8 @@
 # source plus one read of the other. Then 150 small files (0.5 s each), one process each:
 # the CPU VOCGAIN uses against SoX's, and the start of `vocgain --version` against `true`.
 #
-# The trials are interleaved (each round runs every command once, in turn) and the best
-# of them counts, so a busy moment of the machine hits all commands alike. Peak memory is
+# The trials are interleaved (each round runs every command once, in turn, starting at a
+# different one each round) and the best of them counts, so a busy moment of the machine hits all commands alike. Peak memory is
 # a converter's largest resident set in one more run, under GNU time.
 #
 # Usage: bench/converters.sh [build dir] [second build dir]
@@ -122,10 +122,13 @@ for one, two, kind in (("A", "C", "single-block"), ("F", "G", "FFmpeg multi-bloc
         rows.append((kind, name, tools, floor, sox))
 
 # Every command of every row once a round; cp's command is shared by three rows and so
-# runs three times a round.
-for _ in range(trials):
+# runs three times a round. Each round starts a row at another of its commands, so that
+# none always runs right after SoX's long run of the row before.
+for round_number in range(trials):
     for _, _, tools, floor, sox in rows:
-        for command in (*tools, floor, sox):
+        commands = (*tools, floor, sox)
+        turn = round_number % len(commands)
+        for command in (*commands[turn:], *commands[:turn]):
             command.trial()
 for _, _, tools, _, _ in rows:
     for command in tools:

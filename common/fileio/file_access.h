@@ -91,6 +91,8 @@ inline constexpr int kOtherError = 127;
 // name is none.
 enum class NameKind { kNone, kFile, kDirectory, kOther };
 NameKind KindOfName(std::string_view name);
+// The same for a name already looked up, without looking it up again.
+NameKind KindOfFound(const NameLookup& lookup);
 
 // True when both names reach the same existing file (device and inode), in any spelling;
 // false when either is ambiguous.

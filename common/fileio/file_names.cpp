@@ -52,9 +52,12 @@ std::vector<std::string> CaseVariants(const std::string& directory, std::string_
   return variants;
 }
 
-bool Exists(const std::string& path, int* error) {
+bool Exists(const std::string& path, int* error, unsigned* mode = nullptr) {
   struct stat info;
-  if (sys::Lstat(path.c_str(), &info) == 0) return true;
+  if (sys::Lstat(path.c_str(), &info) == 0) {
+    if (mode != nullptr) *mode = info.st_mode & S_IFMT;
+    return true;
+  }
   *error = errno;
   return false;
 }
@@ -66,7 +69,9 @@ NameLookup LookUpName(std::string_view name) {
   int given_error = 0;
   if (name.empty()) return {Status::kNew, given, {}};
   // The common case: every component exists as given.
-  if (Exists(given, &given_error)) return {Status::kFound, given, {}};
+  if (unsigned mode = 0; Exists(given, &given_error, &mode)) {
+    return {Status::kFound, given, {}, mode};
+  }
 
   std::string resolved;
   size_t at = 0;
@@ -134,13 +139,20 @@ NameLookup LookUpTarget(std::string_view name) {
 
 NameKind KindOfName(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return NameKind::kNone;
-  const NameLookup lookup = LookUpName(name);
-  struct stat info;
-  if (lookup.status != Status::kFound || sys::Stat(lookup.path.c_str(), &info) != 0) {
-    return NameKind::kNone;
+  return KindOfFound(LookUpName(name));
+}
+
+NameKind KindOfFound(const NameLookup& lookup) {
+  if (lookup.status != Status::kFound) return NameKind::kNone;
+  // The first look's lstat tells the kind of anything but a link, which is followed.
+  unsigned mode = lookup.mode;
+  if (mode == 0 || S_ISLNK(mode)) {
+    struct stat info;
+    if (sys::Stat(lookup.path.c_str(), &info) != 0) return NameKind::kNone;
+    mode = info.st_mode;
   }
-  if (S_ISREG(info.st_mode)) return NameKind::kFile;
-  if (S_ISDIR(info.st_mode)) return NameKind::kDirectory;
+  if (S_ISREG(mode)) return NameKind::kFile;
+  if (S_ISDIR(mode)) return NameKind::kDirectory;
   return NameKind::kOther;
 }
 

@@ -25,6 +25,9 @@ struct NameLookup {
   // kAmbiguous: the entries that match the component without regard to case, each as a
   // path (the components before it as on disk), in byte order.
   std::vector<std::string> candidates;
+  // kFound on the first look: the entry's type bits as lstat gave them (a link's own);
+  // 0 when the search went component by component.
+  unsigned mode = 0;
 };
 
 // "." and ".." and empty components pass through unchanged. A name that exists as given

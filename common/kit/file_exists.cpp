@@ -21,7 +21,7 @@ int Kit::FileExists(std::string_view name) {
   const fileio::NameLookup lookup = fileio::LookUpName(name);
   if (lookup.status == fileio::NameLookup::Status::kAmbiguous) return -fileio::kAmbiguousName;
   if (lookup.status != fileio::NameLookup::Status::kFound) return kExistsNone;
-  switch (fileio::KindOfName(lookup.path)) {
+  switch (fileio::KindOfFound(lookup)) {
     case fileio::NameKind::kFile:
       return kExistsFile;
     case fileio::NameKind::kDirectory:

@@ -219,7 +219,7 @@ void ConverterShell::TellWhyNoSource(const std::string& name) {
     text = AmbiguousText(name, lookup.candidates);
   } else {
     std::string_view why = ": no such file";
-    switch (fileio::KindOfName(lookup.path)) {
+    switch (fileio::KindOfFound(lookup)) {
       case fileio::NameKind::kDirectory:
         why = " is a directory, not a file";
         break;

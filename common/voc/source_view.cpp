@@ -25,12 +25,15 @@ constexpr int kFirstRepeat = 6;  // 6 and 7 repeat
 constexpr int kExtended = 8;     // stereo or packed, before a sound block
 constexpr int kNewFormat = 9;    // 16-bit, stereo, other codecs
 
-// Heads are read through a window of this size; a checkpoint is kept each time the walk
-// has gone this far past the latest one; a piece of samples at least this long that the
-// window does not hold is read straight into the caller's buffer.
+// The file is read through a window of this size that starts on a multiple of it; a
+// piece of samples at least kDirectRead long that the window does not hold is read
+// straight into the caller's buffer. The map holds at most kMaxRuns runs (40 bytes each);
+// a chain that needs more keeps a checkpoint each time the walk has gone
+// kCheckpointSpacing past the latest one.
 constexpr int64_t kWindowSize = 128 * 1024;
+constexpr int64_t kDirectRead = 32 * 1024;
+constexpr size_t kMaxRuns = 16384;
 constexpr int64_t kCheckpointSpacing = 64 * 1024;
-constexpr int64_t kDirectRead = 4096;
 
 constexpr uint8_t kCreative[] = {'C', 'r', 'e', 'a', 't'};
 
@@ -72,21 +75,34 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   view->prefix_.fill(kSilenceByte);
   if (size < static_cast<int64_t>(sizeof kCreative)) return Refusal(SourceCheck::Verdict::kNotVoc);
 
+  // A page over the window, for a head that crosses its end.
+  view->window_ = fileio::AlignedBuffer(kWindowSize + fileio::kPageSize);
+  uint8_t* const bytes = view->window_.data();
   // Bytes the read does not reach stay 0, which no byte of "Creat" is.
-  view->window_.assign(std::min(size, kWindowSize), 0);
-  const ReadResult first = ReadAt(source, 0, view->window_);
+  std::fill_n(bytes, sizeof kCreative, 0);
+  const int64_t first_count = std::min(size, kWindowSize);
+  const ReadResult first = ReadAt(source, 0, {bytes, static_cast<size_t>(first_count)});
   if (first == ReadResult::kFailed) return ReadRefusal(first);
-  if (!std::equal(std::begin(kCreative), std::end(kCreative), view->window_.begin())) {
+  if (!std::equal(std::begin(kCreative), std::end(kCreative), bytes)) {
     return Refusal(SourceCheck::Verdict::kNotVoc);
   }
   if (first == ReadResult::kShort) return ReadRefusal(first);
-  const auto own = std::min<size_t>(view->window_.size(), kPrefixSize);
-  std::copy_n(view->window_.begin(), own, view->prefix_.begin());
+  view->window_count_ = first_count;
+  std::copy_n(bytes, std::min<int64_t>(first_count, kPrefixSize), view->prefix_.begin());
 
   SourceCheck check = view->Walk();
   if (!view->merged_) {
     view->checkpoints_ = {};
+    view->runs_ = {};
     view->window_ = {};
+    view->window_count_ = 0;
+  } else {
+    if (view->mapped_) {
+      view->checkpoints_ = {};
+      view->runs_.shrink_to_fit();
+    }
+    // The reads go to the file, which tells them whether it is still there.
+    view->window_count_ = 0;
   }
   return check;
 }
@@ -94,6 +110,7 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
 SourceCheck SourceView::Walk() {
   Mark head{0, kFirstHead};
   checkpoints_.push_back(head);
+  mapped_ = true;
   // The examination's first read holds the first head's type byte, when the file has one.
   const int first_byte = size_ > kFirstHead ? At(kFirstHead) : kBroken;
   int blocks = 0;
@@ -144,6 +161,10 @@ SourceCheck SourceView::Walk() {
       }
       if (pack != 0) note("holds packed sound", "PackByte " + std::to_string(pack));
     }
+    if (mapped_ && block.type <= kSilence && !MapBlock(block, head.logical)) {
+      mapped_ = false;
+      runs_ = {};
+    }
     head.logical += std::max<int64_t>(block.sample_count, 0);
     head.physical = block.next;
     if (head.physical - checkpoints_.back().physical >= kCheckpointSpacing) {
@@ -177,6 +198,31 @@ SourceCheck SourceView::Walk() {
   prefix_[kTimeConstantOffset] = time_constant;
   prefix_[kPackByteOffset] = pack_byte;
   return {};
+}
+
+bool SourceView::MapBlock(const Block& block, int64_t logical) {
+  if (block.sample_count <= 0) return true;
+  if (!runs_.empty()) {
+    Run& last = runs_.back();
+    if (block.type == kSilence && last.physical < 0) {
+      last.length += block.sample_count;
+      return true;
+    }
+    if (block.type != kSilence && last.physical >= 0 && last.length == block.sample_count) {
+      if (last.count == 1) last.stride = block.data - last.physical;
+      if (block.data == last.physical + last.count * last.stride) {
+        ++last.count;
+        return true;
+      }
+    }
+  }
+  if (runs_.size() == kMaxRuns) return false;
+  if (block.type == kSilence) {
+    runs_.push_back({logical, -1, block.sample_count, 0, 1});
+  } else {
+    runs_.push_back({logical, block.data, block.sample_count, 0, 1});
+  }
+  return true;
 }
 
 std::string SourceView::WordsForFormat(int64_t head, int type, int64_t next) {
@@ -239,10 +285,94 @@ SourceView::ReadResult SourceView::ParseHead(int64_t head, int64_t end, Block* b
 SourceView::ReadResult SourceView::Read(int64_t offset, std::span<uint8_t> buffer) {
   if (buffer.empty()) return ReadResult::kOk;
   if (!merged_) return ReadAt(source_, offset, buffer);
-  return ReadMerged(offset - kPrefixSize, buffer);
+  const int64_t sample = offset - kPrefixSize;
+  return mapped_ ? ReadMapped(sample, buffer) : ReadWalked(sample, buffer);
 }
 
-SourceView::ReadResult SourceView::ReadMerged(int64_t sample, std::span<uint8_t> out) {
+SourceView::ReadResult SourceView::ReadMapped(int64_t sample, std::span<uint8_t> out) {
+  const int64_t end = sample + static_cast<int64_t>(out.size());
+  const int64_t sound_end = std::min(end, sample_count_);
+  if (end > sound_end) {
+    // The terminator of the file the chain stands for.
+    const int64_t past = std::max(sample, sound_end);
+    std::fill(out.begin() + (past - sample), out.end(), 0);
+  }
+  // A read that lies before the latest one gathers its pieces back to front, so that
+  // the window it ends on is where the next one starts.
+  const bool backward = sample < latest_start_;
+  latest_start_ = sample;
+  if (sample >= sound_end) return ReadResult::kOk;
+
+  auto run_at = [this](int64_t at) {
+    if (run_hint_ < runs_.size() && runs_[run_hint_].logical <= at && at < runs_[run_hint_].end()) {
+      return run_hint_;
+    }
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), at,
+                                        [](int64_t s, const Run& run) { return s < run.logical; });
+    return static_cast<size_t>(std::prev(after) - runs_.begin());
+  };
+  uint8_t* const base = out.data() - sample;
+  if (!backward) {
+    size_t run = run_at(sample);
+    for (int64_t at = sample;;) {
+      const int64_t to = std::min(runs_[run].end(), sound_end);
+      if (const ReadResult r = CopyRun(runs_[run], at, to, false, base + at);
+          r != ReadResult::kOk) {
+        return r;
+      }
+      at = to;
+      if (at == sound_end) break;
+      ++run;
+    }
+    run_hint_ = run;
+  } else {
+    size_t run = run_at(sound_end - 1);
+    for (int64_t at = sound_end;;) {
+      const int64_t from = std::max(runs_[run].logical, sample);
+      if (const ReadResult r = CopyRun(runs_[run], from, at, true, base + from);
+          r != ReadResult::kOk) {
+        return r;
+      }
+      at = from;
+      if (at == sample) break;
+      --run;
+    }
+    run_hint_ = run;
+  }
+  return ReadResult::kOk;
+}
+
+SourceView::ReadResult SourceView::CopyRun(const Run& run, int64_t from, int64_t to, bool backward,
+                                           uint8_t* out) {
+  if (run.physical < 0) {
+    std::fill(out, out + (to - from), kSilenceByte);
+    return ReadResult::kOk;
+  }
+  const int64_t first = (from - run.logical) / run.length;
+  const int64_t last = (to - 1 - run.logical) / run.length;
+  for (int64_t i = 0; i <= last - first; ++i) {
+    const int64_t block = backward ? last - i : first + i;
+    const int64_t start = run.logical + block * run.length;
+    const int64_t piece_from = std::max(from, start);
+    const int64_t piece_to = std::min(to, start + run.length);
+    const int64_t physical = run.physical + block * run.stride + (piece_from - start);
+    if (physical >= window_start_ &&
+        physical + (piece_to - piece_from) <= window_start_ + window_count_) {
+      std::memcpy(out + (piece_from - from), window_.data() + (physical - window_start_),
+                  static_cast<size_t>(piece_to - piece_from));
+      continue;
+    }
+    if (const ReadResult r =
+            Copy(physical, {out + (piece_from - from), static_cast<size_t>(piece_to - piece_from)},
+                 backward);
+        r != ReadResult::kOk) {
+      return r;
+    }
+  }
+  return ReadResult::kOk;
+}
+
+SourceView::ReadResult SourceView::ReadWalked(int64_t sample, std::span<uint8_t> out) {
   // The nearest known head at or before the sample: a checkpoint, or where the latest
   // read stopped (the next one, when reading front to back).
   auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), sample,
@@ -287,22 +417,44 @@ SourceView::ReadResult SourceView::ReadMerged(int64_t sample, std::span<uint8_t>
 }
 
 SourceView::ReadResult SourceView::Hold(int64_t physical, int64_t count) {
-  const int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
-  if (physical >= window_start_ && physical + count <= window_end) return ReadResult::kOk;
-  window_start_ = physical;
-  window_.resize(static_cast<size_t>(std::max(count, std::min(kWindowSize, size_ - physical))));
-  const ReadResult r = ReadAt(source_, physical, window_);
-  if (r != ReadResult::kOk) window_.clear();
+  if (physical >= window_start_ && physical + count <= window_start_ + window_count_) {
+    return ReadResult::kOk;
+  }
+  const int64_t start = physical / kWindowSize * kWindowSize;
+  // A head across the window's end takes the page after it too.
+  const int64_t reach =
+      physical + count > start + kWindowSize ? kWindowSize + fileio::kPageSize : kWindowSize;
+  const int64_t end = std::max(std::min(size_, start + reach), physical + count);
+  window_start_ = start;
+  window_count_ = 0;
+  const ReadResult r = ReadAt(source_, start, {window_.data(), static_cast<size_t>(end - start)});
+  if (r == ReadResult::kOk) window_count_ = end - start;
   return r;
 }
 
-SourceView::ReadResult SourceView::Copy(int64_t physical, std::span<uint8_t> out) {
-  const auto count = static_cast<int64_t>(out.size());
-  const int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
-  const bool held = physical >= window_start_ && physical + count <= window_end;
-  if (!held && count >= kDirectRead) return ReadAt(source_, physical, out);
-  if (const ReadResult r = Hold(physical, count); r != ReadResult::kOk) return r;
-  std::memcpy(out.data(), window_.data() + (physical - window_start_), out.size());
+SourceView::ReadResult SourceView::Copy(int64_t physical, std::span<uint8_t> out, bool backward) {
+  while (!out.empty()) {
+    const auto size = static_cast<int64_t>(out.size());
+    const int64_t window_end = window_start_ + window_count_;
+    // The end of the piece that is read first: its first byte, or its last going backward.
+    const int64_t at = backward ? physical + size - 1 : physical;
+    if (at >= window_start_ && at < window_end) {
+      if (backward) {
+        const int64_t take = std::min(size, at + 1 - window_start_);
+        std::memcpy(out.data() + (size - take), window_.data() + (at + 1 - take - window_start_),
+                    static_cast<size_t>(take));
+        out = out.first(static_cast<size_t>(size - take));
+      } else {
+        const int64_t take = std::min(size, window_end - at);
+        std::memcpy(out.data(), window_.data() + (at - window_start_), static_cast<size_t>(take));
+        physical += take;
+        out = out.subspan(static_cast<size_t>(take));
+      }
+      continue;
+    }
+    if (size >= kDirectRead) return ReadAt(source_, physical, out);
+    if (const ReadResult r = Hold(at, 1); r != ReadResult::kOk) return r;
+  }
   return ReadResult::kOk;
 }
 

@@ -5,14 +5,19 @@
 // is read byte for byte as it stands; a clean chain of sound, continuation, silence,
 // marker and text blocks is read as the single-block file it stands for (the 26-byte
 // header, one sound block head, every sample in order, a terminator); any other clean
-// chain is refused. Memory stays flat in the file's size: the view keeps a checkpoint
-// every 64 KB of file, never one entry per block, and walks the heads again from there.
+// chain is refused. The examination walks the heads once and keeps a map of the sound:
+// one entry per run of blocks that hold as many samples each and lie as far apart (an
+// FFmpeg chain of thousands of blocks is one entry), and one per run of silence; the reads
+// find every sample through it without reading a head again. Memory stays flat in the
+// file's size: a chain too irregular for a small map keeps a checkpoint every 64 KB of
+// file instead, and its reads walk the heads from there.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "common/fileio/aligned_buffer.h"
 #include "common/fileio/file_access.h"
 #include "common/voc/voc.h"
 
@@ -62,6 +67,17 @@ class SourceView {
     int64_t logical = 0;
     int64_t physical = 0;
   };
+  // Blocks that each add `length` samples to the sound, `count` of them from the sample
+  // `logical` on: the data of the first at `physical` and each next one `stride` bytes
+  // further; or, with `physical` < 0, `length` samples of silence.
+  struct Run {
+    int64_t logical = 0;
+    int64_t physical = 0;
+    int64_t length = 0;
+    int64_t stride = 0;
+    int64_t count = 0;
+    int64_t end() const { return logical + length * count; }
+  };
   // A block as its head describes it.
   struct Block {
     int type = 0;
@@ -73,15 +89,25 @@ class SourceView {
   SourceCheck Walk();
   // What the extended or new-format block at `head` holds, in a user's words.
   std::string WordsForFormat(int64_t head, int type, int64_t next);
-  ReadResult ReadMerged(int64_t sample, std::span<uint8_t> out);
+  // Adds a block's samples to the map; false when the map would grow past its bound.
+  bool MapBlock(const Block& block, int64_t logical);
+  // The samples [sample, sample + out.size()) through the map, or by walking the heads.
+  ReadResult ReadMapped(int64_t sample, std::span<uint8_t> out);
+  ReadResult ReadWalked(int64_t sample, std::span<uint8_t> out);
+  // The samples [from, to) of the run `run`, all of them inside it, into `out`.
+  // `backward`: its blocks back to front.
+  ReadResult CopyRun(const Run& run, int64_t from, int64_t to, bool backward, uint8_t* out);
   // Parses the head at `head` (which must lie before `end`) from the window.
   ReadResult ParseHead(int64_t head, int64_t end, Block* block);
-  // Makes sure the window holds [physical, physical + count), reading a window from
-  // `physical` on where it does not.
+  // Makes sure the window holds [physical, physical + count) (count at most a page),
+  // reading the window that starts at the 128 KB boundary at or before `physical` where
+  // it does not.
   ReadResult Hold(int64_t physical, int64_t count);
-  // Copies [physical, physical + out.size()) of the file into `out`.
-  ReadResult Copy(int64_t physical, std::span<uint8_t> out);
-  uint8_t At(int64_t physical) const { return window_[physical - window_start_]; }
+  // Copies [physical, physical + out.size()) of the file into `out`, through the window
+  // or, for a long piece the window does not hold, straight from the file.
+  // `backward`: the window that holds its end first.
+  ReadResult Copy(int64_t physical, std::span<uint8_t> out, bool backward = false);
+  uint8_t At(int64_t physical) const { return window_.data()[physical - window_start_]; }
 
   fileio::FileHandle source_ = fileio::kNoFile;
   int64_t size_ = 0;
@@ -92,8 +118,13 @@ class SourceView {
   int64_t chain_end_ = 0;  // where the last block ends: the terminator, or the file's end
   std::vector<Mark> checkpoints_;
   Mark cursor_;  // the head where the latest read stopped
-  std::vector<uint8_t> window_;
+  std::vector<Run> runs_;
+  bool mapped_ = false;
+  size_t run_hint_ = 0;           // the run where the latest mapped read ended
+  int64_t latest_start_ = 0;      // the first sample of the latest read
+  fileio::AlignedBuffer window_;  // page-aligned, so its reads keep their file offsets' places
   int64_t window_start_ = 0;
+  int64_t window_count_ = 0;  // the bytes it holds
 };
 
 }  // namespace voc

@@ -429,13 +429,37 @@ TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
   }
 }
 
-TEST_F(SourceViewTest, AChainThatChangedAfterItsExaminationReadsAsShort) {
-  // Longer than one window, so that the read goes back to the file for the first heads.
-  Bytes file = Join({Header(), Sound(Samples(300, 1)), Block(2, Samples(200000, 2)), kTerminator});
+// Blocks of 1 to 3 samples in turn: too irregular for the map, so the reads walk the heads.
+TEST_F(SourceViewTest, AnIrregularChainIsReadByItsHeadsAndOneChangedAfterItsExaminationIsShort) {
+  Bytes file = Join({Header(), Sound(Samples(300, 1))});
+  Bytes samples = Samples(300, 1);
+  const size_t continuation = file.size();
+  for (int i = 0; i < 50000; ++i) {
+    const Bytes piece = Samples(1 + i % 3, i);
+    file = Join({file, i % 7 == 6 ? Silence(static_cast<uint16_t>(i % 5)) : Block(2, piece)});
+    if (i % 7 == 6) {
+      samples.insert(samples.end(), i % 5 + 1, kSilenceByte);
+    } else {
+      samples.insert(samples.end(), piece.begin(), piece.end());
+    }
+  }
+  file = Join({file, kTerminator});
+  ASSERT_GT(file.size(), 2u * 128 * 1024);
+  const Bytes stands_for = StandsFor(samples);
   Put("SRC.VOC", file);
   SourceView view;
   ASSERT_EQ(Examine("SRC.VOC", &view).verdict, Verdict::kReadable);
-  file[26 + 4 + 302] = 9;  // the continuation's head, same size
+  ASSERT_EQ(view.length(), static_cast<int64_t>(stands_for.size()));
+  std::mt19937 random(3);
+  for (int i = 0; i < 200; ++i) {
+    const auto offset = static_cast<int64_t>(kPrefixSize + random() % (samples.size() + 1));
+    const auto count = std::min<int64_t>(1 + random() % 20000, view.length() - offset);
+    Bytes got(static_cast<size_t>(count));
+    ASSERT_EQ(view.Read(offset, got), ReadResult::kOk) << offset;
+    ASSERT_TRUE(std::equal(got.begin(), got.end(), stands_for.begin() + offset))
+        << offset << " + " << count;
+  }
+  file[continuation] = 9;  // the first continuation's head, same size
   Put("SRC.VOC", file);
   Bytes rest(static_cast<size_t>(view.length() - kPrefixSize));
   EXPECT_EQ(view.Read(kPrefixSize, rest), ReadResult::kShort);

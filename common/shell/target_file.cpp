@@ -25,8 +25,8 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-TargetFile::TargetFile(ConverterShell& shell, const std::string& name)
-    : shell_(shell), name_(name) {}
+TargetFile::TargetFile(ConverterShell& shell, std::string name)
+    : shell_(shell), name_(std::move(name)) {}
 
 TargetFile::~TargetFile() { Discard(); }
 

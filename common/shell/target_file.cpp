@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "common/shell/command_line.h"
-#include "common/shell/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "common/fileio/aligned_buffer.h"
-#include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/write_batch.h"
+#include "common/text/number_text.h"
+#include "common/text/upper_case.h"
 #include "common/voc/voc.h"
 #include "pc/stop_signal.h"
 #include "tools/blend/mixing.h"
@@ -104,7 +105,7 @@ void Mix::ShowBlock(int32_t length) {
 void Mix::ShowProgress(int32_t added) {
   progress_count_ += added;
   shell_.kit().WinPrint(shell::kMainWindow, kProgressColumn, kProgressRow, shell::kMainAttribute,
-                        std::string(kProgressLabel) + shell::DecimalText(progress_count_));
+                        std::string(kProgressLabel) + text::DecimalText(progress_count_));
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
-    const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
+    const shell::NamedText text{"", text::FoldUpper(longer.name()), std::string(kPackedText)};
     shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow, shell::kMainAttribute,
                          std::string(kPackedBlankCount, ' '));
     shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,

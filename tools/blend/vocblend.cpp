@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/shell/command_line.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
+#include "pc/command_line.h"
 #include "tools/blend/mix_factor.h"
 #include "tools/blend/mix_run.h"
 #include "tools/blend/name_form.h"

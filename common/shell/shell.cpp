@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/fileio/effects.h"
 #include "common/fileio/file_access.h"
+#include "common/sound/effects.h"
 #include "common/text/shown_name.h"
 #include "common/text/upper_case.h"
 #include "pc/stop_signal.h"
@@ -295,7 +295,7 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
 
 int ConverterShell::EndSequence(int status) {
   // A plain command-line tool ends without a tone.
-  if (!plain_tool_) fileio::PlayEffect(machine_, kEndEffect);
+  if (!plain_tool_) sound::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
   return status;

@@ -19,25 +19,12 @@ constexpr int kEndEffect = 9;
 
 }  // namespace
 
-std::string NamedText::Whole() const { return before + text::EscapedName(name) + after; }
-
-std::string NamedText::Fitted(size_t width) const {
-  const size_t rest = before.size() + after.size();
-  const size_t room = width > rest ? width - rest : 0;
-  return before + text::ShortenedName(text::EscapedName(name), room) + after;
-}
-
 NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates) {
   std::string list;
   for (const std::string& candidate : candidates) {
     list += (list.empty() ? "" : ", ") + text::EscapedName(candidate);
   }
   return {"", std::string(name), " matches several files: " + list};
-}
-
-NamedText FailureText(std::string_view what, std::string_view name, int error) {
-  return {"Cannot " + std::string(what) + " ", std::string(name),
-          ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")"};
 }
 
 bool NameHoldsAFile(const std::string& name) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "common/fileio/failure_text.h"
+#include "common/text/named_text.h"
 #include "common/text/number_text.h"
 #include "common/text/shown_name.h"
 #include "common/text/upper_case.h"
@@ -26,19 +28,12 @@ constexpr int kPointerBottom = 332;
 constexpr int kNameColumn = 31;
 constexpr size_t kNameRoom = 54 - kNameColumn - 1;
 
-std::string Reason(int error) {
-  return ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")";
-}
-
 // The message on the prompt row ("Cannot open NAME: Access denied (75)", the name
 // shortened from the left so that the row holds it) and, whole, on standard error.
 bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
-  const std::string start = "Cannot " + std::string(verb) + " ";
-  const std::string reason = Reason(error);
-  const size_t room = pc::GraphicsScreen::kColumns - 2 - start.size() - reason.size();
-  const std::string shown = text::EscapedName(state.file_name);
-  state.message = start + text::ShortenedName(shown, room) + reason;
-  screen.machine.console.Error(start + shown + reason);
+  const text::NamedText failure = fileio::FailureText(verb, state.file_name, error);
+  state.message = failure.Fitted(pc::GraphicsScreen::kColumns - 2);
+  screen.machine.console.Error(failure.Whole());
   state.source.Close();
   state.page_buffer.clear();
   Beep(screen);
@@ -57,11 +52,13 @@ void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int 
 }  // namespace
 
 std::string WhyNotOpened(std::string_view name) {
-  const std::string shown = "Cannot open " + text::EscapedName(name);
   // A pipe or a device is never opened: reading it could wait for ever.
-  if (fileio::KindOfName(name) == fileio::NameKind::kOther) return shown + ": not a regular file";
+  if (fileio::KindOfName(name) == fileio::NameKind::kOther) {
+    return text::NamedText{"Cannot open ", std::string(name), ": not a regular file"}.Whole();
+  }
   const fileio::FileHandle file = fileio::FileOpen(name, fileio::Access::kRead);
-  if (file == fileio::kNoFile) return shown + Reason(fileio::FileError());
+  if (file == fileio::kNoFile)
+    return fileio::FailureText("open", name, fileio::FileError()).Whole();
   fileio::FileClose(file);
   return {};
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/fileio/aligned_buffer.h"
+#include "common/shell/packed_notice.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
@@ -26,14 +27,10 @@ constexpr int kRateRow = 8;
 constexpr int kLengthRow = 9;
 constexpr int kCountRow = 10;
 constexpr int kHintRow = 11;
-constexpr int kPackedBlanksColumn = 15;
-constexpr int kPackedColumn = 24;
-constexpr int kPackedBlanks = 25;
 // The keep prompt ends in column 47, under the last letter of the key hint.
 constexpr int kPromptEnd = 48;
 constexpr int kDeletedColumn = 30;
 constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
-constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
 constexpr std::string_view kKeptText = " Kept.";
 
@@ -159,11 +156,7 @@ int Convert(shell::ConverterShell& shell) {
   if (!target.Check({{source.id()}})) return target.exit_status();
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
-    PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const shell::NamedText packed{"", text::FoldUpper(shell.source_name), std::string(kPackedText)};
-    PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
-    shell.machine().console.Error(packed.Whole());
-    return shell::kExitStopped;
+    return shell::ShowPackedNotice(shell, shell.source_name, kHintRow);
   }
   // The target is as long as the source, which then fits the 32-bit walk.
   if (!target.CheckLength(source.file_size())) return target.exit_status();

@@ -43,14 +43,14 @@ RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout, SourceFile& sou
 void RunLoop::ShowSizes() {
   shell_.kit().WinPrint(
       kMainWindow, layout_.file_size.column, layout_.file_size.row, kMainAttribute,
-      std::string(layout_.file_size.text) + text::DecimalText(source_.file_size()));
+      std::string(layout_.file_size.text) + " " + text::DecimalText(source_.file_size()));
   ShowCompleted();
 }
 
 void RunLoop::ShowCompleted() {
-  shell_.kit().WinPrint(kMainWindow, layout_.completed.column, layout_.completed.row,
-                        kMainAttribute,
-                        std::string(layout_.completed.text) + text::DecimalText(completed_count_));
+  shell_.kit().WinPrint(
+      kMainWindow, layout_.completed.column, layout_.completed.row, kMainAttribute,
+      std::string(layout_.completed.text) + " " + text::DecimalText(completed_count_));
 }
 
 std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {

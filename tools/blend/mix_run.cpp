@@ -16,9 +16,6 @@
 namespace blend {
 namespace {
 
-constexpr int kProgressColumn = 3;
-constexpr int kProgressRow = 12;
-constexpr std::string_view kProgressLabel = "Completed :";
 constexpr int kPackedRow = 11;
 
 class Mix {
@@ -99,8 +96,9 @@ void Mix::ShowBlock(int32_t length) {
 
 void Mix::ShowProgress(int32_t added) {
   progress_count_ += added;
-  shell_.kit().WinPrint(shell::kMainWindow, kProgressColumn, kProgressRow, shell::kMainAttribute,
-                        std::string(kProgressLabel) + text::DecimalText(progress_count_));
+  shell_.kit().WinPrint(shell::kMainWindow, kProgressLabel.column, kProgressLabel.row,
+                        shell::kMainAttribute,
+                        std::string(kProgressLabel.text) + text::DecimalText(progress_count_));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ const shell::ShellLayout& Layout() {
       .usage = "Usage: VOCPACE [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{9, 8, kRateLabel},
                  {11, 9, " New Rate:"},
-                 {11, 10, "File Size:"},
-                 {11, 11, "Completed:"},
+                 shell::kFileSizeLabel,
+                 shell::kCompletedLabel,
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{2, 0, "VOCPACE V. 1.3"}, {10, 1, "A new sample rate"}, {18, 2, "VOC, 2026"}},
       .options =

@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view kNoCardMessage = "Sound Blaster Initialization Error!";
 constexpr int kBackground = 3;
 constexpr int kValueFont = 3;
-constexpr int kBarColour = 4;
 
 // The PressAnyKeyBox, in the values font as LIVETRACE always draws it.
 void AwaitKey(viewer::ViewerScreen& screen) {
@@ -71,7 +70,7 @@ int LiveTrace(pc::Machine& machine, std::string_view no_card_cause) {
   ShowTitle(screen, graphics);
   viewer::DrawGraphArea(screen);
   screen.kit.FontSelect(kValueFont);
-  viewer::SetDrawColour(screen, kBarColour);
+  viewer::SetDrawColour(screen, viewer::kBarColour);
 
   ScopeState state{.screen = screen, .graphics = graphics, .dsp = *dsp};
   RunSweeps(state);

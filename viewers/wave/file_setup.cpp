@@ -19,7 +19,6 @@
 namespace wave {
 namespace {
 
-constexpr int kStatisticsAttribute = 63;  // white on cyan
 constexpr int kCreditX = 451;
 constexpr int kCreditY = 338;
 constexpr int kPointerTop = 257;

@@ -10,13 +10,13 @@
 #include "common/voc/voc.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/controls.h"
+#include "viewers/wave/file_setup.h"
 #include "viewers/wave/key_handling.h"
 #include "viewers/wave/sample_bar.h"
 
 namespace wave {
 namespace {
 
-constexpr int kStatisticsAttribute = 63;
 // The longest sleep between two looks at the keyboard and the form in a Pause wait;
 // input wakes it.
 constexpr int64_t kIdleNanos = 250'000'000;

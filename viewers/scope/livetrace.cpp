@@ -26,10 +26,7 @@ void AwaitKey(viewer::ViewerScreen& screen) {
 
 // The title on the lower screen until a key; the box goes, the title stays.
 void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
-  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
-  graphics.ScreenColours(3, 3);
-  graphics.FilledBox(1, 262, 640, 346, kBackground);
-  viewer::DrawTitleDecoration(screen);
+  DrawTitleScreen(screen);
   AwaitKey(screen);
   graphics.ScreenColours(15, 3);
   graphics.ScreenColours(3, 3);
@@ -37,6 +34,14 @@ void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
 }
 
 }  // namespace
+
+void DrawTitleScreen(viewer::ViewerScreen& screen) {
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
+  graphics.ScreenColours(3, 3);
+  graphics.FilledBox(1, 262, 640, 346, kBackground);
+  viewer::DrawTitleDecoration(screen);
+}
 
 const viewer::CommandSyntax kLiveTraceCommand{
     .program = "livetrace",

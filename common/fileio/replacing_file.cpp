@@ -51,10 +51,6 @@ std::string_view BaseOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-FileId IdOf(const struct stat& info) {
-  return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
-}
-
 // Where data waits that has no folder of its own to wait in.
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
@@ -145,16 +141,6 @@ class SignalsHeld {
 };
 
 }  // namespace
-
-std::optional<FileId> IdOfHandle(FileHandle handle) {
-  FileSetError(0);
-  struct stat info;
-  if (sys::Fstat(handle, &info) != 0) {
-    RecordErrno(errno);
-    return std::nullopt;
-  }
-  return IdOf(info);
-}
 
 std::string TemporaryName(std::string_view path, uint32_t serial) {
   char suffix[16];

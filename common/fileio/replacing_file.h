@@ -19,18 +19,9 @@
 #include <string_view>
 
 #include "common/fileio/file_access.h"
+#include "common/fileio/file_id.h"
 
 namespace fileio {
-
-// A file's identity: its device and inode, whatever names lead to it.
-struct FileId {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-// The identity of an open file; empty (with the error number) when it cannot be told.
-std::optional<FileId> IdOfHandle(FileHandle handle);
 
 // The hidden name that try `serial` gives a temporary file beside `path`:
 // ".OUT.VOC.3f9a1c".

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "common/shell/command_line.h"
+#include "common/text/number_text.h"
 #include "pc/stop_signal.h"
 
 namespace shell {
@@ -41,16 +41,16 @@ RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout, SourceFile& sou
     : shell_(shell), layout_(layout), source_(source), target_(target) {}
 
 void RunLoop::ShowSizes() {
-  shell_.kit().WinPrint(kMainWindow, layout_.file_size.column, layout_.file_size.row,
-                        kMainAttribute,
-                        std::string(layout_.file_size.text) + DecimalText(source_.file_size()));
+  shell_.kit().WinPrint(
+      kMainWindow, layout_.file_size.column, layout_.file_size.row, kMainAttribute,
+      std::string(layout_.file_size.text) + " " + text::DecimalText(source_.file_size()));
   ShowCompleted();
 }
 
 void RunLoop::ShowCompleted() {
-  shell_.kit().WinPrint(kMainWindow, layout_.completed.column, layout_.completed.row,
-                        kMainAttribute,
-                        std::string(layout_.completed.text) + DecimalText(completed_count_));
+  shell_.kit().WinPrint(
+      kMainWindow, layout_.completed.column, layout_.completed.row, kMainAttribute,
+      std::string(layout_.completed.text) + " " + text::DecimalText(completed_count_));
 }
 
 std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {

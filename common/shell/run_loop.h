@@ -18,14 +18,19 @@
 namespace shell {
 
 // Where the run loop writes its status texts in the main window.
+// The run's progress labels in the main window, as the layout shows them before the run;
+// during the run each is followed by its number after a blank.
+inline constexpr Text kFileSizeLabel{11, 10, "File Size:"};
+inline constexpr Text kCompletedLabel{11, 11, "Completed:"};
+
 struct RunLayout {
   int chunk_size;
   // The transform gives each chunk back in place, as long as it came: the source is then
   // read straight into the buffer that is written. A transform that makes other bytes
   // makes them in TargetFile::Room, or anywhere else at the cost of a copy.
   bool in_place = true;
-  Text file_size{11, 10, "File Size: "};
-  Text completed{11, 11, "Completed: "};
+  Text file_size = kFileSizeLabel;
+  Text completed = kCompletedLabel;
 };
 
 // Transforms one chunk read from the source and gives the bytes to write, or nothing
@@ -38,7 +43,7 @@ class RunLoop {
  public:
   RunLoop(ConverterShell& shell, const RunLayout& layout, SourceFile& source, TargetFile& target);
 
-  // "File Size: " and "Completed: " with their numbers.
+  // "File Size:" and "Completed:" with their numbers.
   void ShowSizes();
   void ShowCompleted();
 

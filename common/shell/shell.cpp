@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/fileio/effects.h"
 #include "common/fileio/file_access.h"
-#include "common/shell/command_line.h"
-#include "common/shell/shown_name.h"
+#include "common/sound/effects.h"
+#include "common/text/shown_name.h"
+#include "common/text/upper_case.h"
 #include "pc/stop_signal.h"
 
 namespace shell {
@@ -19,25 +19,12 @@ constexpr int kEndEffect = 9;
 
 }  // namespace
 
-std::string NamedText::Whole() const { return before + EscapedName(name) + after; }
-
-std::string NamedText::Fitted(size_t width) const {
-  const size_t rest = before.size() + after.size();
-  const size_t room = width > rest ? width - rest : 0;
-  return before + ShortenedName(EscapedName(name), room) + after;
-}
-
 NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates) {
   std::string list;
   for (const std::string& candidate : candidates) {
-    list += (list.empty() ? "" : ", ") + EscapedName(candidate);
+    list += (list.empty() ? "" : ", ") + text::EscapedName(candidate);
   }
   return {"", std::string(name), " matches several files: " + list};
-}
-
-NamedText FailureText(std::string_view what, std::string_view name, int error) {
-  return {"Cannot " + std::string(what) + " ", std::string(name),
-          ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")"};
 }
 
 bool NameHoldsAFile(const std::string& name) {
@@ -52,14 +39,14 @@ std::string FieldText(std::string_view name, int width) {
 }
 
 std::string ShownInField(std::string_view name, int width) {
-  return FieldText(FieldGlyphs(FoldUpper(name)), width);
+  return FieldText(text::FieldGlyphs(text::FoldUpper(name)), width);
 }
 
 std::string NameFromField(std::string_view field, std::string_view current) {
   if (field == ShownInField(current, static_cast<int>(field.size()))) return std::string(current);
   const size_t end = field.find_last_not_of(' ');
   if (end == std::string_view::npos) return {};
-  return NameFromGlyphs(field.substr(0, end + 1));
+  return text::NameFromGlyphs(field.substr(0, end + 1));
 }
 
 ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
@@ -113,8 +100,9 @@ void ConverterShell::ReportWritten(std::string_view target, const std::vector<st
                                    const RunSummary& summary) {
   if (options_.quiet) return;
   const std::string program(layout_.options.program);
-  std::string line = program + ": " + EscapedName(target) + ": " + std::to_string(summary.size) +
-                     " bytes, " + std::to_string(summary.rate) + " Hz, " + summary.setting;
+  std::string line = program + ": " + text::EscapedName(target) + ": " +
+                     std::to_string(summary.size) + " bytes, " + std::to_string(summary.rate) +
+                     " Hz, " + summary.setting;
   if (summary.clipped && *summary.clipped > 0) {
     line += ", " + std::to_string(*summary.clipped) +
             (*summary.clipped == 1 ? " sample clipped" : " samples clipped");
@@ -294,7 +282,7 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
 
 int ConverterShell::EndSequence(int status) {
   // A plain command-line tool ends without a tone.
-  if (!plain_tool_) fileio::PlayEffect(machine_, kEndEffect);
+  if (!plain_tool_) sound::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
   return status;

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fileio/failure_text.h"
 #include "common/kit/kit.h"
 #include "common/shell/options.h"
+#include "common/text/named_text.h"
 #include "pc/command_line.h"
 #include "pc/machine.h"
 
@@ -27,16 +29,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitStopped = 1;  // Esc, end of input, a refused pair, a kept part
 inline constexpr int kExitFailed = 2;   // a file operation failed
 
-// A text that names a file as the user gave it. The name is shown with its control
-// characters escaped and, where a line is too narrow, shortened from the left.
-struct NamedText {
-  std::string before;
-  std::string name;
-  std::string after;
-  std::string Whole() const;
-  // At most `width` characters: the name shortened so that the rest stays whole.
-  std::string Fitted(size_t width) const;
-};
+// The texts that name a file, and the message for a failed file step, as every program
+// words them.
+using fileio::FailureText;
+using text::NamedText;
 
 struct Rect {
   int left, top, right, bottom;
@@ -159,9 +155,6 @@ int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_lin
 // "OUT.VOC matches several files: out.voc, Out.voc" for a name the case-blind lookup
 // finds more than once.
 NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates);
-
-// The message for a failed file step: "Cannot write OUT.VOC: Disk full (61)".
-NamedText FailureText(std::string_view what, std::string_view name, int error);
 
 // True when `name`, spelled exactly so, holds a regular file: after Esc then N, an
 // earlier target of that name is still there.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/fileio/file_access.h"
-#include "common/fileio/replacing_file.h"
+#include "common/fileio/file_id.h"
 #include "common/shell/shell.h"
 #include "common/voc/source.h"
 #include "common/voc/voc.h"

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "common/shell/command_line.h"
-#include "common/shell/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {
@@ -25,8 +23,8 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-TargetFile::TargetFile(ConverterShell& shell, const std::string& name)
-    : shell_(shell), name_(name) {}
+TargetFile::TargetFile(ConverterShell& shell, std::string name)
+    : shell_(shell), name_(std::move(name)) {}
 
 TargetFile::~TargetFile() { Discard(); }
 

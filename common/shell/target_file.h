@@ -21,7 +21,7 @@ namespace shell {
 
 class TargetFile {
  public:
-  TargetFile(ConverterShell& shell, const std::string& name);
+  TargetFile(ConverterShell& shell, std::string name);
   ~TargetFile();  // a target not kept is removed
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
@@ -72,7 +72,7 @@ class TargetFile {
   void ShowRefusal(std::string_view text, int status = kExitStopped);
 
   ConverterShell& shell_;
-  const std::string& name_;
+  std::string name_;
   fileio::ReplacingFile file_;
   fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
   WriteBatch batch_;

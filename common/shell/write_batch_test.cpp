@@ -111,5 +111,25 @@ TEST(WriteBatchTest, BytesMadeInTheRoomAreTakenWhereTheyLie) {
   EXPECT_EQ(batch.All()[32], 1);
 }
 
+TEST(WriteBatchTest, RoomNotYetHandedOverMovesWithTheWaitingBytesOnAWrite) {
+  WriteBatch batch;
+  batch.Add(std::vector<uint8_t>(32, 9));
+  // A room that reaches 100 bytes past the first boundary, filled before any of it is
+  // handed over.
+  const size_t past = 100;
+  const std::span<uint8_t> room = batch.Room(WriteBatch::kBoundary - 32 + past);
+  for (size_t i = 0; i < room.size(); ++i) room[i] = static_cast<uint8_t>(i * 7 + 1);
+  const std::vector<uint8_t> tail(room.end() - past, room.end());
+  batch.Add(room.first(room.size() - past));
+  const std::span<const uint8_t> ready = batch.Ready();
+  ASSERT_EQ(ready.size(), static_cast<size_t>(WriteBatch::kBoundary));
+  batch.Written(ready.size());
+  // The bytes made past the boundary are the room's start now, where the caller asks.
+  const std::span<uint8_t> rest = batch.Room(past);
+  EXPECT_EQ(std::vector<uint8_t>(rest.begin(), rest.end()), tail);
+  batch.Add(rest);
+  EXPECT_EQ(std::vector<uint8_t>(batch.All().begin(), batch.All().end()), tail);
+}
+
 }  // namespace
 }  // namespace shell

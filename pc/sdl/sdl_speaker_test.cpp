@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fileio/effects.h"
+#include "common/sound/effects.h"
 #include "pc/clock.h"
 #include "pc/headless/recording_console.h"
 #include "pc/headless/scripted_keyboard.h"
@@ -107,7 +107,7 @@ TEST(SdlSpeakerTest, Effect9IsHeardAsSixRisingTonesOfOneTickEach) {
     TextScreen text;
     headless::RecordingConsole console;
     Machine machine{clock, ports, keyboard, text, console};
-    fileio::PlayEffect(machine, 9);
+    sound::PlayEffect(machine, 9);
   }
   const std::vector<int16_t> samples = ReadSamples(path);
   std::remove(path.c_str());

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "common/fileio/aligned_buffer.h"
-#include "common/shell/command_line.h"
+#include "common/shell/packed_notice.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
 #include "common/shell/write_batch.h"
+#include "common/text/number_text.h"
+#include "common/text/upper_case.h"
 #include "pc/stop_signal.h"
 #include "tools/back/chunk_walk.h"
 #include "tools/back/reverse_bytes.h"
@@ -25,14 +27,10 @@ constexpr int kRateRow = 8;
 constexpr int kLengthRow = 9;
 constexpr int kCountRow = 10;
 constexpr int kHintRow = 11;
-constexpr int kPackedBlanksColumn = 15;
-constexpr int kPackedColumn = 24;
-constexpr int kPackedBlanks = 25;
 // The keep prompt ends in column 47, under the last letter of the key hint.
 constexpr int kPromptEnd = 48;
 constexpr int kDeletedColumn = 30;
 constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
-constexpr std::string_view kPackedText = " is a PACKED file.";
 constexpr std::string_view kDeletedText = " Deleted.";
 constexpr std::string_view kKeptText = " Kept.";
 
@@ -71,7 +69,7 @@ void PrintHintRow(shell::ConverterShell& shell, int column, std::string_view tex
 
 void ShowNumber(shell::ConverterShell& shell, int row, long long value) {
   shell.kit().WinPrint(shell::kMainWindow, kNumberColumn, row, shell::kMainAttribute,
-                       shell::DecimalText(value));
+                       text::DecimalText(value));
 }
 
 // The chunks from the end of the sample region to its start, each reversed and written;
@@ -120,10 +118,10 @@ void Report(shell::ConverterShell& shell, const shell::TargetFile& target, int r
 
 // After Esc: the part with its terminator is kept with its BlockLength rewritten, or
 // deleted.
-int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source,
-                 shell::TargetFile& target, int rate) {
+int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source, shell::TargetFile& target,
+                 int rate) {
   // A long name is shortened from the left, so that "(Y/N)" always shows.
-  const std::string shown_name = shell::FoldUpper(target.name());
+  const std::string shown_name = text::FoldUpper(target.name());
   const std::string question =
       shell::NamedText{"Keep ", shown_name, "? (Y/N)   "}.Fitted(kPromptEnd);
   const int column = kPromptEnd - static_cast<int>(question.size());
@@ -158,12 +156,7 @@ int Convert(shell::ConverterShell& shell) {
   if (!target.Check({{source.id()}})) return target.exit_status();
   const voc::VocPrefix& prefix = source.prefix();
   if (voc::IsPacked(prefix)) {
-    PrintHintRow(shell, kPackedBlanksColumn, std::string(kPackedBlanks, ' '));
-    const shell::NamedText packed{"", shell::FoldUpper(shell.source_name),
-                                  std::string(kPackedText)};
-    PrintHintRow(shell, kPackedColumn, packed.Fitted(kInteriorWidth - kPackedColumn));
-    shell.machine().console.Error(packed.Whole());
-    return shell::kExitStopped;
+    return shell::ShowPackedNotice(shell, shell.source_name, kHintRow);
   }
   // The target is as long as the source, which then fits the 32-bit walk.
   if (!target.CheckLength(source.file_size())) return target.exit_status();

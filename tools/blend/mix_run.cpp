@@ -5,9 +5,10 @@
 #include <string>
 
 #include "common/fileio/aligned_buffer.h"
-#include "common/shell/command_line.h"
+#include "common/shell/packed_notice.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/write_batch.h"
+#include "common/text/number_text.h"
 #include "common/voc/voc.h"
 #include "pc/stop_signal.h"
 #include "tools/blend/mixing.h"
@@ -15,15 +16,7 @@
 namespace blend {
 namespace {
 
-constexpr int kProgressColumn = 3;
-constexpr int kProgressRow = 12;
-constexpr std::string_view kProgressLabel = "Completed :";
-constexpr int kPackedBlankColumn = 15;
-constexpr int kPackedBlankCount = 25;
-constexpr int kPackedColumn = 24;
 constexpr int kPackedRow = 11;
-constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
-constexpr std::string_view kPackedText = " is a PACKED file.";
 
 class Mix {
  public:
@@ -103,8 +96,9 @@ void Mix::ShowBlock(int32_t length) {
 
 void Mix::ShowProgress(int32_t added) {
   progress_count_ += added;
-  shell_.kit().WinPrint(shell::kMainWindow, kProgressColumn, kProgressRow, shell::kMainAttribute,
-                        std::string(kProgressLabel) + shell::DecimalText(progress_count_));
+  shell_.kit().WinPrint(shell::kMainWindow, kProgressLabel.column, kProgressLabel.row,
+                        shell::kMainAttribute,
+                        std::string(kProgressLabel.text) + text::DecimalText(progress_count_));
 }
 
 }  // namespace
@@ -115,13 +109,7 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
-    const shell::NamedText text{"", shell::FoldUpper(longer.name()), std::string(kPackedText)};
-    shell.kit().WinPrint(shell::kMainWindow, kPackedBlankColumn, kPackedRow, shell::kMainAttribute,
-                         std::string(kPackedBlankCount, ' '));
-    shell.kit().WinPrint(shell::kMainWindow, kPackedColumn, kPackedRow, shell::kMainAttribute,
-                         text.Fitted(kInteriorWidth - kPackedColumn));
-    shell.machine().console.Error(text.Whole());
-    return shell::kExitStopped;
+    return shell::ShowPackedNotice(shell, longer.name(), kPackedRow);
   }
   // The target takes the longer source's length, which its BlockLength must carry.
   if (!target.CheckLength(longer.file_size())) return target.exit_status();

@@ -11,6 +11,9 @@
 
 namespace blend {
 
+// The progress count's label in the main window; during the run its number follows.
+inline constexpr shell::Text kProgressLabel{3, 12, "Completed :"};
+
 // Returns the exit status. Both sources are open and the target checked. A written
 // target is told in the summary line, `summary` giving the setting.
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,

@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "common/shell/command_line.h"
 #include "common/shell/shell.h"
 
 namespace blend {

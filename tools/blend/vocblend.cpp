@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/shell/command_line.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
+#include "pc/command_line.h"
 #include "tools/blend/mix_factor.h"
 #include "tools/blend/mix_run.h"
 #include "tools/blend/name_form.h"
@@ -37,7 +37,7 @@ const shell::ShellLayout& Layout() {
       .main_window = {8, 7, 58, 22},
       .title_window = {4, 3, 33, 7},
       .labels = {{3, 11, "Volume Mix:"},
-                 {3, 12, "Completed :"},
+                 kProgressLabel,
                  {shell::kKeyHintColumn, 13, shell::kKeyHint}},
       .titles = {{2, 0, "VOCBLEND  V. 1.4"}, {10, 1, "Two sounds in one"}, {19, 2, "VOC, 2026"}},
       .key_hint_row = 13,

@@ -27,8 +27,8 @@ const shell::ShellLayout& Layout() {
       .usage = "Usage: VOCGAIN [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{3, 8, kModeLabel},
                  {9, 9, kPercentLabel},
-                 {11, 10, "File Size:"},
-                 {11, 11, "Completed:"},
+                 shell::kFileSizeLabel,
+                 shell::kCompletedLabel,
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{1, 0, "VOCGAIN V. 1.3"}, {10, 1, "Louder or softer"}, {19, 2, "VOC, 2026"}},
       .options =

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "common/shell/command_line.h"
 #include "common/shell/run_loop.h"
 #include "common/shell/shell.h"
+#include "common/text/number_text.h"
 #include "common/voc/voc.h"
 #include "tools/pace/rate.h"
 #include "tools/pace/resample.h"
@@ -33,8 +33,8 @@ const shell::ShellLayout& Layout() {
       .usage = "Usage: VOCPACE [SourceFile.VOC ] [TargetFile.VOC]",
       .labels = {{9, 8, kRateLabel},
                  {11, 9, " New Rate:"},
-                 {11, 10, "File Size:"},
-                 {11, 11, "Completed:"},
+                 shell::kFileSizeLabel,
+                 shell::kCompletedLabel,
                  {shell::kKeyHintColumn, 12, shell::kKeyHint}},
       .titles = {{2, 0, "VOCPACE V. 1.3"}, {10, 1, "A new sample rate"}, {18, 2, "VOC, 2026"}},
       .options =
@@ -62,7 +62,7 @@ struct Rates {
 
 void ShowSourceRate(shell::ConverterShell& shell, float source_rate) {
   shell.kit().WinPrint(shell::kMainWindow, 9, 8, shell::kMainAttribute,
-                       std::string(kRateLabel) + " " + shell::DecimalText(ShownRate(source_rate)));
+                       std::string(kRateLabel) + " " + text::DecimalText(ShownRate(source_rate)));
 }
 
 // The rate prompt until a rate from 4000 to 23000 is typed; false when no key can come

@@ -2,19 +2,19 @@
 
 #include <string>
 
+#include "pc/colours.h"
 #include "viewers/common/drawing.h"
 
 namespace viewer {
 namespace {
 
-constexpr int kGridAttribute = 7;
-constexpr int kWhite = 15;
-constexpr int kBlue = 1;
-constexpr int kLightBlue = 9;
-constexpr int kLightCyan = 11;
-constexpr int kBackground = 3;  // cyan; attribute 0 is shown as cyan too
-constexpr int kLabelColour = 11;
-constexpr int kBarColour = 4;
+using pc::kBlue;
+using pc::kLightBlue;
+using pc::kLightCyan;
+using pc::kWhite;
+constexpr int kGridAttribute = pc::kLightGrey;
+constexpr int kBackground = pc::kCyan;  // attribute 0 is shown as cyan too
+constexpr int kLabelColour = pc::kLightCyan;
 
 // A band: horizontal lines across columns 1..640, one attribute per row.
 struct BandLine {

@@ -1,10 +1,12 @@
 #include "viewers/common/press_any_key.h"
 
+#include "pc/colours.h"
+
 namespace viewer {
 namespace {
 
 constexpr std::string_view kPressAnyKey = " Press Any Key to Continue ";
-constexpr int kBoxAttribute = 31;
+constexpr int kBoxAttribute = pc::Attribute(pc::kWhite, pc::kBlue);
 // The longest sleep between two looks at the keyboard and the mouse; input wakes it.
 constexpr int64_t kIdleNanos = 250'000'000;
 

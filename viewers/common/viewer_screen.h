@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/kit/graphics/graphics_kit.h"
+#include "pc/colours.h"
 #include "pc/graphics_screen.h"
 #include "pc/machine.h"
 
@@ -23,8 +24,10 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenWindow = 1;
 // Attributes of the ScreenWindow's text: blue on cyan normally, white on red in the
 // PressAnyKeyBox.
-inline constexpr int kTextAttribute = 49;
-inline constexpr int kBoxTextAttribute = 79;
+inline constexpr int kTextAttribute = pc::Attribute(pc::kBlue, pc::kCyan);
+inline constexpr int kBoxTextAttribute = pc::Attribute(pc::kWhite, pc::kRed);
+// The colour of a SampleBar, and of the red key colour's bars.
+inline constexpr int kBarColour = pc::kRed;
 // The frame style built from font 3's shaded frame pieces.
 inline constexpr int kShadedFrame = 11;
 // The exit status of a viewer refused by the start check.

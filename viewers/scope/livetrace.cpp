@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view kNoCardMessage = "Sound Blaster Initialization Error!";
 constexpr int kBackground = 3;
 constexpr int kValueFont = 3;
-constexpr int kBarColour = 4;
 
 // The PressAnyKeyBox, in the values font as LIVETRACE always draws it.
 void AwaitKey(viewer::ViewerScreen& screen) {
@@ -27,10 +26,7 @@ void AwaitKey(viewer::ViewerScreen& screen) {
 
 // The title on the lower screen until a key; the box goes, the title stays.
 void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
-  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
-  graphics.ScreenColours(3, 3);
-  graphics.FilledBox(1, 262, 640, 346, kBackground);
-  viewer::DrawTitleDecoration(screen);
+  DrawTitleScreen(screen);
   AwaitKey(screen);
   graphics.ScreenColours(15, 3);
   graphics.ScreenColours(3, 3);
@@ -38,6 +34,14 @@ void ShowTitle(viewer::ViewerScreen& screen, pc::GraphicsScreen& graphics) {
 }
 
 }  // namespace
+
+void DrawTitleScreen(viewer::ViewerScreen& screen) {
+  pc::GraphicsScreen& graphics = *screen.graphics();
+  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
+  graphics.ScreenColours(3, 3);
+  graphics.FilledBox(1, 262, 640, 346, kBackground);
+  viewer::DrawTitleDecoration(screen);
+}
 
 const viewer::CommandSyntax kLiveTraceCommand{
     .program = "livetrace",
@@ -71,7 +75,7 @@ int LiveTrace(pc::Machine& machine, std::string_view no_card_cause) {
   ShowTitle(screen, graphics);
   viewer::DrawGraphArea(screen);
   screen.kit.FontSelect(kValueFont);
-  viewer::SetDrawColour(screen, kBarColour);
+  viewer::SetDrawColour(screen, viewer::kBarColour);
 
   ScopeState state{.screen = screen, .graphics = graphics, .dsp = *dsp};
   RunSweeps(state);

@@ -4,6 +4,7 @@
 
 #include "pc/machine.h"
 #include "viewers/common/viewer_command.h"
+#include "viewers/common/viewer_screen.h"
 
 namespace scope {
 
@@ -17,5 +18,8 @@ extern const viewer::CommandSyntax kLiveTraceCommand;
 // the screen as a trace until Esc. Returns the exit status. Without a card the error
 // says `no_card_cause` too, the host's reason for having no sound input.
 int LiveTrace(pc::Machine& machine, std::string_view no_card_cause = {});
+
+// LIVETRACE's title on the lower screen, below the GraphArea.
+void DrawTitleScreen(viewer::ViewerScreen& screen);
 
 }  // namespace scope

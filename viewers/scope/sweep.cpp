@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "pc/colours.h"
 #include "viewers/common/drawing.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/common/palette_keys.h"
@@ -9,7 +10,7 @@
 namespace scope {
 namespace {
 
-constexpr int kWhite = 15;
+using pc::kWhite;
 // A SampleBar for v reaches from row v to row 256 - v, uncut.
 constexpr int kBarMirror = 256;
 

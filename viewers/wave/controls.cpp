@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "pc/colours.h"
+
 namespace wave {
 namespace {
 
@@ -26,8 +28,8 @@ constexpr int kButtonRow = 20;
 constexpr int kButtonWidth = 11;
 constexpr int kSliderColumn = 0;
 constexpr int kSliderRow = 18;
-constexpr int kTrackAttribute = 31;
-constexpr int kThumbAttribute = 79;
+constexpr int kTrackAttribute = pc::Attribute(pc::kWhite, pc::kBlue);
+constexpr int kThumbAttribute = viewer::kBoxTextAttribute;  // white on red
 
 int FocusOf(Mode mode) { return mode == Mode::kPause ? kPauseButton : kNonStopButton; }
 

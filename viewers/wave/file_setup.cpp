@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
-#include "common/shell/shown_name.h"
+#include "common/fileio/failure_text.h"
+#include "common/text/named_text.h"
+#include "common/text/number_text.h"
+#include "common/text/shown_name.h"
+#include "common/text/upper_case.h"
 #include "common/voc/voc.h"
 #include "pc/console.h"
 #include "viewers/common/drawing.h"
@@ -16,7 +19,6 @@
 namespace wave {
 namespace {
 
-constexpr int kStatisticsAttribute = 63;  // white on cyan
 constexpr int kCreditX = 451;
 constexpr int kCreditY = 338;
 constexpr int kPointerTop = 257;
@@ -25,25 +27,12 @@ constexpr int kPointerBottom = 332;
 constexpr int kNameColumn = 31;
 constexpr size_t kNameRoom = 54 - kNameColumn - 1;
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
-std::string Reason(int error) {
-  return ": " + std::string(fileio::ErrorText(error)) + " (" + std::to_string(error) + ")";
-}
-
 // The message on the prompt row ("Cannot open NAME: Access denied (75)", the name
 // shortened from the left so that the row holds it) and, whole, on standard error.
 bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
-  const std::string start = "Cannot " + std::string(verb) + " ";
-  const std::string reason = Reason(error);
-  const size_t room = pc::GraphicsScreen::kColumns - 2 - start.size() - reason.size();
-  const std::string shown = shell::EscapedName(state.file_name);
-  state.message = start + shell::ShortenedName(shown, room) + reason;
-  screen.machine.console.Error(start + shown + reason);
+  const text::NamedText failure = fileio::FailureText(verb, state.file_name, error);
+  state.message = failure.Fitted(pc::GraphicsScreen::kColumns - 2);
+  screen.machine.console.Error(failure.Whole());
   state.source.Close();
   state.page_buffer.clear();
   Beep(screen);
@@ -62,11 +51,13 @@ void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int 
 }  // namespace
 
 std::string WhyNotOpened(std::string_view name) {
-  const std::string shown = "Cannot open " + shell::EscapedName(name);
   // A pipe or a device is never opened: reading it could wait for ever.
-  if (fileio::KindOfName(name) == fileio::NameKind::kOther) return shown + ": not a regular file";
+  if (fileio::KindOfName(name) == fileio::NameKind::kOther) {
+    return text::NamedText{"Cannot open ", std::string(name), ": not a regular file"}.Whole();
+  }
   const fileio::FileHandle file = fileio::FileOpen(name, fileio::Access::kRead);
-  if (file == fileio::kNoFile) return shown + Reason(fileio::FileError());
+  if (file == fileio::kNoFile)
+    return fileio::FailureText("open", name, fileio::FileError()).Whole();
   fileio::FileClose(file);
   return {};
 }
@@ -114,7 +105,7 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   kit.WinWrite(viewer::kScreenWindow, recognition.heading);
   kit.FontSelect(3);
   kit.WinPrint(viewer::kScreenWindow, kNameColumn, 20, kStatisticsAttribute,
-               shell::ShortenedName(shell::EscapedName(UpperCase(state.file_name)), kNameRoom));
+               text::ShortenedName(text::EscapedName(text::FoldUpper(state.file_name)), kNameRoom));
   kit.FontSelect(1);
 
   // A clean chain counts as the single-block file it stands for.
@@ -123,7 +114,7 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   if (static_cast<int64_t>(state.page_buffer.size()) > data) {
     state.page_buffer.assign(static_cast<size_t>(std::max(data, 0)), voc::kSilenceByte);
   }
-  StatisticsLine(kit, 21, "               Size of File:", 30, NumberText(state.file_length));
+  StatisticsLine(kit, 21, "               Size of File:", 30, text::DecimalText(state.file_length));
   kit.FontSelect(1);
 
   state.read_count = state.data_offset;
@@ -132,10 +123,11 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   state.shown_position = 1;
   state.mode = Mode::kPause;
   state.jump_flag = false;
-  StatisticsLine(kit, 22, "              Bytes Graphed:", 31, NumberText(state.graphed_count));
+  StatisticsLine(kit, 22, "              Bytes Graphed:", 31,
+                 text::DecimalText(state.graphed_count));
   kit.FontSelect(1);
   StatisticsLine(kit, 23, "                 Resolution:", 30,
-                 NumberText(state.resolution) + " to 1");
+                 text::DecimalText(state.resolution) + " to 1");
 
   RedrawControls(screen, state);
   kit.MouseRangeY(kPointerTop, kPointerBottom);

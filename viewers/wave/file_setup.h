@@ -7,11 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "pc/colours.h"
 #include "pc/console.h"
 #include "viewers/common/viewer_screen.h"
 #include "viewers/wave/wave_state.h"
 
 namespace wave {
+
+// The statistics lines' values: white on cyan.
+inline constexpr int kStatisticsAttribute = pc::Attribute(pc::kWhite, pc::kCyan);
 
 // The credit line at pixel (451, 338).
 inline constexpr std::string_view kCreditLine = "VOC Sound Suite 1993";

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "common/fileio/file_access.h"
+#include "common/text/number_text.h"
 #include "common/voc/source.h"
 #include "common/voc/voc.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/controls.h"
+#include "viewers/wave/file_setup.h"
 #include "viewers/wave/key_handling.h"
 #include "viewers/wave/sample_bar.h"
 
 namespace wave {
 namespace {
 
-constexpr int kStatisticsAttribute = 63;
 // The longest sleep between two looks at the keyboard and the form in a Pause wait;
 // input wakes it.
 constexpr int64_t kIdleNanos = 250'000'000;
@@ -39,7 +40,7 @@ bool DrawColumns(viewer::ViewerScreen& screen, WaveState& state, size_t n) {
     DrawSampleBar(screen, state.x, state.page_buffer[i]);
     state.graphed_count = CountPlus(state.graphed_count, state.resolution);
     screen.kit.WinPrint(viewer::kScreenWindow, 30, 22, kStatisticsAttribute,
-                        NumberText(state.graphed_count) + "   ");
+                        text::DecimalText(state.graphed_count) + "   ");
     if (PollKey(screen, state)) {
       if (*state.key == kEscKey) return false;
       HandleKey(screen, state, *state.key);
@@ -142,7 +143,7 @@ void ShowFinalValue(viewer::ViewerScreen& screen, const WaveState& state) {
   graphics.Locate(23, 31);
   graphics.Print(std::string(kGraphedFieldWidth, ' '));
   graphics.Locate(23, 31);
-  graphics.Print(NumberText(state.file_length));
+  graphics.Print(text::DecimalText(state.file_length));
 }
 
 }  // namespace wave

@@ -1,7 +1,7 @@
 #include "viewers/wave/title_screen.h"
 
 #include "common/fileio/file_access.h"
-#include "common/shell/shown_name.h"
+#include "common/text/shown_name.h"
 #include "viewers/common/graph_area.h"
 #include "viewers/wave/file_setup.h"
 #include "viewers/wave/resolution.h"
@@ -60,7 +60,7 @@ void ShowGivenName(viewer::ViewerScreen& screen, const std::string& name) {
   screen.kit.WinWrite(viewer::kScreenWindow, kNamePrompt);
   pc::GraphicsScreen& graphics = *screen.graphics();
   graphics.Locate(kNameRow + 1, kNameEchoColumn + 1);
-  graphics.Print(shell::ShortenedName(shell::EscapedName(name), kColumns - kNameEchoColumn - 1));
+  graphics.Print(text::ShortenedName(text::EscapedName(name), kColumns - kNameEchoColumn - 1));
 }
 
 bool FileFound(viewer::ViewerScreen& screen, const std::string& name) {

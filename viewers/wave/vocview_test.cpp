@@ -12,6 +12,7 @@
 
 #include "common/fileio/testing/test_directory.h"
 #include "common/kit/graphics/kit_fonts.h"
+#include "common/text/number_text.h"
 #include "pc/fonts/vga_fonts.h"
 #include "pc/headless/headless_graphics.h"
 #include "pc/headless/headless_machine.h"
@@ -512,7 +513,7 @@ TEST_F(VocViewTest, TheFinalValueReplacesTheWholeFieldForEveryFileSize) {
     Type("\r");
     ASSERT_EQ(Run(), 0);
     EXPECT_TRUE(hm_.keyboard.empty());
-    std::string field = NumberText(c.size);
+    std::string field = text::DecimalText(c.size);
     field.resize(14, ' ');
     EXPECT_EQ(CellText(Finished(), pc::fonts::Vga8x14(), 30, 22, 14, 15), field);
   }

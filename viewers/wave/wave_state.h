@@ -50,10 +50,4 @@ inline int32_t CountPlus(int32_t count, int64_t step) {
   return static_cast<int32_t>(std::min<int64_t>(count + step, std::numeric_limits<int32_t>::max()));
 }
 
-// A number as the screens show it: one leading blank for 0 and above, a minus sign
-// otherwise.
-inline std::string NumberText(int64_t value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
-}
-
 }  // namespace wave

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace text {
 
 // The name with control characters (bytes below 32, and 127) escaped as `ls -b` shows
 // them: \n \t \r \a \b \f \v, others as \ooo; a backslash becomes \\. Every other byte
@@ -27,4 +27,4 @@ std::string FieldGlyphs(std::string_view name);
 // The name an edited field gives: each glyph above 7Fh back as its UTF-8 letter.
 std::string NameFromGlyphs(std::string_view glyphs);
 
-}  // namespace shell
+}  // namespace text

@@ -1,4 +1,4 @@
-#include "common/shell/shown_name.h"
+#include "common/text/shown_name.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "pc/fonts/cp437_unicode.h"
 
-namespace shell {
+namespace text {
 namespace {
 
 constexpr std::string_view kDots = "...";
@@ -165,4 +165,4 @@ std::string ShortenedName(std::string_view shown, size_t width) {
   return std::string(kDots) + std::string(shown.substr(cut));
 }
 
-}  // namespace shell
+}  // namespace text

@@ -1,5 +1,7 @@
 // Names as the programs' file system matched them: without regard to case, per component.
 
+#include "common/fileio/name_lookup.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,27 +14,18 @@
 #include <vector>
 
 #include "common/fileio/file_access.h"
-#include "common/fileio/name_lookup.h"
 #include "common/fileio/system_calls.h"
+#include "common/text/upper_case.h"
 
 namespace fileio {
 namespace {
 
 using Status = NameLookup::Status;
 
-// The file system folded names to upper case, letters a to z only.
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(), UpperCase);
-  return folded;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
+    if (text::FoldUpper(a[i]) != text::FoldUpper(b[i])) return false;
   }
   return true;
 }
@@ -103,7 +96,7 @@ NameLookup LookUpName(std::string_view name) {
       const bool new_name = last && error != ENOTDIR;
       return {new_name ? Status::kNew : Status::kNoDirectory, rest(), {}};
     }
-    const std::string folded = resolved + Folded(component);
+    const std::string folded = resolved + text::FoldUpper(component);
     if (folded != exact && Exists(folded, &error)) {
       resolved = folded;
       continue;

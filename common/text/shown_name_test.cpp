@@ -1,10 +1,10 @@
-#include "common/shell/shown_name.h"
+#include "common/text/shown_name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace shell {
+namespace text {
 namespace {
 
 TEST(ShownNameTest, ControlCharactersAreEscapedAsLsDoes) {
@@ -85,4 +85,4 @@ TEST(FieldGlyphsTest, UtfEightLettersShowAsTheirCodePageGlyphOrAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace text

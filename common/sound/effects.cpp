@@ -1,4 +1,4 @@
-#include "common/fileio/effects.h"
+#include "common/sound/effects.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "pc/clock.h"
 
-namespace fileio {
+namespace sound {
 namespace {
 
 struct Note {
@@ -81,4 +81,4 @@ void PlayEffect(pc::Machine& machine, int effect) {
   ports.Out(kSystemControl, static_cast<uint8_t>(ports.In(kSystemControl) & ~kSpeakerOn));
 }
 
-}  // namespace fileio
+}  // namespace sound

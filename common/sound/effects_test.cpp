@@ -1,4 +1,4 @@
-#include "common/fileio/effects.h"
+#include "common/sound/effects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "pc/headless/headless_machine.h"
 #include "pc/ports.h"
 
-namespace fileio {
+namespace sound {
 namespace {
 
 using pc::Clock;
@@ -132,4 +132,4 @@ TEST(WaitTicksTest, WaitsForTheGivenNumberOfTickChanges) {
 }
 
 }  // namespace
-}  // namespace fileio
+}  // namespace sound

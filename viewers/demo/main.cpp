@@ -15,6 +15,9 @@
 #include "viewers/common/graph_area.h"
 #include "viewers/common/press_any_key.h"
 #include "viewers/common/viewer_screen.h"
+#include "viewers/scope/livetrace.h"
+#include "viewers/wave/title_screen.h"
+#include "viewers/wave/wave_state.h"
 
 namespace {
 
@@ -22,24 +25,16 @@ using viewer::ViewerScreen;
 
 // VOCVIEW's start: the GraphArea, then its title screen without the prompts.
 void VocViewStart(ViewerScreen& screen) {
-  pc::GraphicsScreen& graphics = *screen.graphics();
   viewer::DrawGraphArea(screen);
-  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
-  graphics.ScreenColours(3, 3);
-  graphics.FilledBox(1, 248, 640, 346, 3);
-  viewer::DrawBottomBands(screen);
-  viewer::DrawTitleDecoration(screen);
+  wave::WaveState state;
+  wave::DrawTitleScreen(screen, state);
   screen.kit.FontSelect(3);
 }
 
 // LIVETRACE's start: the GraphArea with its bands, then its title.
 void LiveTraceStart(ViewerScreen& screen) {
-  pc::GraphicsScreen& graphics = *screen.graphics();
   viewer::DrawGraphArea(screen);
-  screen.kit.WinSetAttr(viewer::kScreenWindow, viewer::kTextAttribute);
-  graphics.ScreenColours(3, 3);
-  graphics.FilledBox(1, 262, 640, 346, 3);
-  viewer::DrawTitleDecoration(screen);
+  scope::DrawTitleScreen(screen);
   screen.kit.FontSelect(3);
 }
 

@@ -31,7 +31,8 @@ std::string Output(const std::string& command) {
 class Tmux {
  public:
   Tmux(const fs::path& folder, const std::string& command, int columns = 80, int rows = 24)
-      : socket_("screens_test_" + std::to_string(getpid())) {
+      // A server of its own each time: the last one may still be going away.
+      : socket_("screens_test_" + std::to_string(getpid()) + "_" + std::to_string(++made_)) {
     const std::string path = std::string(std::getenv("SUITE_BIN")) + ":" + std::getenv("PATH");
     Run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c '" +
         folder.string() + "' \"env PATH='" + path +
@@ -57,6 +58,7 @@ class Tmux {
     const std::string command = "tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
+  static inline int made_ = 0;
   std::string socket_;
 };
 

@@ -28,11 +28,18 @@ std::string Output(const std::string& command) {
   return all;
 }
 
+// A number for each tmux server the tests start.
+int NextServerNumber() {
+  static int made = 0;
+  return ++made;
+}
+
 class Tmux {
  public:
   Tmux(const fs::path& folder, const std::string& command, int columns = 80, int rows = 24)
       // A server of its own each time: the last one may still be going away.
-      : socket_("screens_test_" + std::to_string(getpid()) + "_" + std::to_string(++made_)) {
+      : socket_("screens_test_" + std::to_string(getpid()) + "_" +
+                std::to_string(NextServerNumber())) {
     const std::string path = std::string(std::getenv("SUITE_BIN")) + ":" + std::getenv("PATH");
     Run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c '" +
         folder.string() + "' \"env PATH='" + path +
@@ -58,7 +65,6 @@ class Tmux {
     const std::string command = "tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
-  static inline int made_ = 0;
   std::string socket_;
 };
 

@@ -1,6 +1,12 @@
 #include "pc/sdl/sdl_graphics_screen.h"
 
+#include <SDL2/SDL.h>
+#include <errno.h>
+
 #include <algorithm>
+#include <string>
+
+#include "pc/console.h"
 
 namespace pc::sdl {
 
@@ -11,7 +17,12 @@ SdlGraphicsScreen::SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& 
 }
 
 void SdlGraphicsScreen::Enter() {
-  window_.Open();
+  if (!window_.Open()) {
+    // The program then leaves by its own way out, as from a closed window.
+    WriteErrorLine(program_invocation_short_name,
+                   std::string("no window could be opened: ") + SDL_GetError());
+    events_.MarkClosed();
+  }
   GraphicsScreen::Enter();
   Present();
 }

@@ -29,6 +29,8 @@ class SdlEvents {
 
   std::optional<Key> TakeKey();
   bool closed() const { return closed_; }
+  // A window that could not be made counts as one closed.
+  void MarkClosed() { closed_ = true; }
   // The picture must be drawn again (exposed, resized, fullscreen switched).
   bool TakeRedraw() {
     const bool redraw = redraw_;

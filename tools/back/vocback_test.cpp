@@ -358,16 +358,16 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     int error;
     std::string message;
   } cases[] = {
-      {fileio::Syscall::kRead, counted.Count(fileio::Syscall::kRead), EIO, "Cannot read IN.VOC: "},
-      {fileio::Syscall::kLseek, counted.Count(fileio::Syscall::kLseek), EIO,
+      // The run's first batch, read from the end, and its last, read from the start.
+      {fileio::Syscall::kPread, 2, EIO, "Cannot read IN.VOC: "},
+      {fileio::Syscall::kPread, counted.Count(fileio::Syscall::kPread), EIO,
        "Cannot read IN.VOC: "},
       {fileio::Syscall::kWrite, 1, ENOSPC, "Cannot write OUT.VOC: "},
       {fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), ENOSPC,
        "Cannot write OUT.VOC: "},
       // The finished file: linked to a fresh name, closed, renamed over the target.
       {fileio::Syscall::kLink, 1, EIO, "Cannot replace OUT.VOC: "},
-      {fileio::Syscall::kClose, target_close, EIO,
-       "Cannot close OUT.VOC: "},
+      {fileio::Syscall::kClose, target_close, EIO, "Cannot close OUT.VOC: "},
       {fileio::Syscall::kRename, 1, EIO, "Cannot replace OUT.VOC: "},
   };
   for (const auto& c : cases) {

@@ -338,7 +338,8 @@ TEST_F(VocBackTest, AReadOnlySourceIsReversed) {
 }
 
 TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
-  WriteFile("IN.VOC", MakeSource(25000));
+  // Three batches of sound, so that the run's first and last reads differ.
+  WriteFile("IN.VOC", MakeSource(300000));
   WriteFile("OUT.VOC", Bytes(700, 7));
   // A clean run over an earlier target, counted: the failures below hit the run's first
   // and last calls.
@@ -352,6 +353,8 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   }
   ASSERT_GT(target_close, 0);
+  // The examination's read, then one for each batch.
+  ASSERT_GE(counted.Count(fileio::Syscall::kPread), 4);
   const struct {
     fileio::Syscall call;
     int nth;

@@ -117,6 +117,65 @@ TEST_F(ErrorMappingTest, DeviceFailureDuringReadStopsItAndTheNextCallStartsClean
   EXPECT_EQ(FileError(), 0);
 }
 
+// A read at an offset: interrupted and partial transfers go on from where they stopped,
+// a failure stops it, the end of the file gives a short read, and the position stays.
+TEST_F(ErrorMappingTest, ReadAtAnOffsetKeepsThePositionAndGoesOnAfterPartialTransfers) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += static_cast<char>('A' + i % 26);
+  WriteFile("SONG.VOC", text);
+  const FileHandle handle = FileOpen("SONG.VOC");
+  ASSERT_GE(handle, 5);
+  FileSeek(handle, 7);
+  const struct {
+    const char* what;
+    int32_t offset;
+    void (*plan)(SyscallFaults&);
+    int error;
+    int calls;
+    size_t filled;  // bytes of the buffer the file's bytes reach
+  } cases[] = {
+      {"whole", 30, [](SyscallFaults&) {}, 0, 1, 16},
+      {"interrupted, then partial", 30,
+       [](SyscallFaults& f) {
+         f.FailNth(Syscall::kPread, 1, EINTR);
+         f.ShortenNth(Syscall::kPread, 2, 5);
+       },
+       0, 3, 16},
+      {"partial, then failing", 30,
+       [](SyscallFaults& f) {
+         f.ShortenNth(Syscall::kPread, 1, 5);
+         f.FailNth(Syscall::kPread, 2, EIO);
+       },
+       kDeviceError, 2, 5},
+      {"past the end", 90, [](SyscallFaults&) {}, kShortRead, 2, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SyscallFaults faults;
+    ScopedSyscallFaults installed(faults);
+    c.plan(faults);
+    std::array<uint8_t, 16> buffer;
+    buffer.fill(0);
+    FileReadAt(handle, c.offset, buffer);
+    EXPECT_EQ(FileError(), c.error);
+    EXPECT_EQ(faults.Count(Syscall::kPread), c.calls);
+    EXPECT_EQ(faults.Count(Syscall::kRead) + faults.Count(Syscall::kLseek), 0);
+    for (size_t i = 0; i < buffer.size(); ++i) {
+      const int expected = i < c.filled ? text[static_cast<size_t>(c.offset) + i] : 0;
+      EXPECT_EQ(buffer[i], expected) << "byte " << i;
+    }
+  }
+  // The descriptor's own position was never moved.
+  std::array<uint8_t, 3> next{};
+  FileRead(handle, next);
+  EXPECT_EQ(FileError(), 0);
+  EXPECT_EQ(std::string(next.begin(), next.end()), text.substr(7, 3));
+  std::array<uint8_t, 1> one{};
+  FileReadAt(0, 0, one);
+  EXPECT_EQ(FileError(), kBadHandle);
+  FileClose(handle);
+}
+
 TEST_F(ErrorMappingTest, FileLengthFailsAtAnyOfItsThreeMoves) {
   WriteFile("SONG.VOC", std::string(1000, 'x'));
   const FileHandle handle = FileOpen("SONG.VOC");

@@ -159,6 +159,25 @@ void FileRead(FileHandle handle, std::span<uint8_t> buffer) {
   if (done < buffer.size()) RecordCode(kCodeShortRead);
 }
 
+void FileReadAt(FileHandle handle, int32_t offset, std::span<uint8_t> buffer) {
+  FileSetError(0);
+  if (handle == 0) return RecordCode(kCodeInvalidHandle);
+  if (buffer.empty()) return RecordCode(kCodeEmptyBuffer);
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = sys::Pread(handle, buffer.data() + done, buffer.size() - done,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got > 0) {
+      done += static_cast<size_t>(got);
+    } else if (got == 0) {
+      break;  // the end of the file
+    } else if (errno != EINTR) {
+      return RecordErrno(errno);
+    }
+  }
+  if (done < buffer.size()) RecordCode(kCodeShortRead);
+}
+
 void FileWrite(FileHandle handle, std::span<const uint8_t> buffer) {
   FileSetError(0);
   if (buffer.empty()) return RecordCode(kCodeEmptyBuffer);

@@ -34,6 +34,9 @@ FileHandle FileOpen(std::string_view name, Access access = Access::kReadWrite);
 void FileCreate(std::string_view name);
 // Reads up to buffer.size() bytes; a short read keeps the rest of the buffer and gives 62.
 void FileRead(FileHandle handle, std::span<uint8_t> buffer);
+// The same from `offset` on, in as few calls as the system allows: the position is kept,
+// and handle 0 gives 52, as FileSeek does.
+void FileReadAt(FileHandle handle, int32_t offset, std::span<uint8_t> buffer);
 void FileWrite(FileHandle handle, std::span<const uint8_t> buffer);
 // The file's length; the position is kept. -1 on failure.
 int32_t FileLength(FileHandle handle);

@@ -18,6 +18,9 @@ namespace fileio::sys {
 
 int Open(const char* path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* data, size_t size);
+// Reads at `offset` without moving the descriptor's position: one call where a seek and a
+// read would take two.
+ssize_t Pread(int fd, void* data, size_t size, off_t offset);
 ssize_t Write(int fd, const void* data, size_t size);
 off_t Lseek(int fd, off_t offset, int whence);
 int Close(int fd);

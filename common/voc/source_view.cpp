@@ -45,9 +45,7 @@ ReadResult ReadOutcome() {
 }
 
 ReadResult ReadAt(fileio::FileHandle source, int64_t physical, std::span<uint8_t> out) {
-  fileio::FileSeek(source, static_cast<int32_t>(physical));
-  if (fileio::FileFailed()) return ReadResult::kFailed;
-  fileio::FileRead(source, out);
+  fileio::FileReadAt(source, static_cast<int32_t>(physical), out);
   return ReadOutcome();
 }
 

@@ -362,30 +362,30 @@ TEST_F(SourceViewTest, ExaminationAndReadsEitherWayTakeOneReadPerWindow) {
   fileio::ScopedSyscallFaults counting(counts);
   SourceView view;
   ASSERT_EQ(Examine("ONE.VOC", &view).verdict, Verdict::kReadable);
-  EXPECT_LE(counts.Count(fileio::Syscall::kRead), 3);
+  EXPECT_LE(counts.Count(fileio::Syscall::kPread), 3);
 
-  const int before = counts.Count(fileio::Syscall::kRead);
+  const int before = counts.Count(fileio::Syscall::kPread);
   ASSERT_EQ(Examine("MANY.VOC", &view).verdict, Verdict::kReadable);
   ASSERT_TRUE(view.merged());
   const int64_t size = static_cast<int64_t>(many.size() + 1);
-  EXPECT_LE(counts.Count(fileio::Syscall::kRead) - before, size / (64 * 1024) + 2);
+  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - before, size / (64 * 1024) + 2);
 
   // Back to front in chunks of 10240: one window for each checkpoint passed.
-  const int start = counts.Count(fileio::Syscall::kRead);
+  const int start = counts.Count(fileio::Syscall::kPread);
   Bytes chunk(10240);
   for (int64_t offset = view.length() - 10240; offset >= kPrefixSize; offset -= 10240) {
     ASSERT_EQ(view.Read(offset, chunk), ReadResult::kOk);
   }
-  EXPECT_LE(counts.Count(fileio::Syscall::kRead) - start, size / (64 * 1024) + 2);
+  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - start, size / (64 * 1024) + 2);
 
   // Front to back in batches of 128 KB, as the converters read.
-  const int forward = counts.Count(fileio::Syscall::kRead);
+  const int forward = counts.Count(fileio::Syscall::kPread);
   Bytes batch(128 * 1024);
   for (int64_t offset = kPrefixSize; offset < view.length(); offset += 128 * 1024) {
     const auto count = std::min<int64_t>(128 * 1024, view.length() - offset);
     ASSERT_EQ(view.Read(offset, std::span(batch).first(count)), ReadResult::kOk);
   }
-  EXPECT_LE(counts.Count(fileio::Syscall::kRead) - forward, size / (64 * 1024) + 2);
+  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - forward, size / (64 * 1024) + 2);
 }
 
 TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
@@ -398,7 +398,7 @@ TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
     SourceView view;
     {
       fileio::SyscallFaults faults;
-      faults.FailNth(fileio::Syscall::kRead, 1, EIO);
+      faults.FailNth(fileio::Syscall::kPread, 1, EIO);
       fileio::ScopedSyscallFaults installed(faults);
       EXPECT_EQ(Examine("SRC.VOC", &view).verdict, Verdict::kReadFailed);
       EXPECT_NE(fileio::FileError(), 0);
@@ -407,8 +407,8 @@ TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
     {
       // The size promised more than the first read gave.
       fileio::SyscallFaults faults;
-      faults.ShortenNth(fileio::Syscall::kRead, 1, 100);
-      faults.ShortenNth(fileio::Syscall::kRead, 2, 0);
+      faults.ShortenNth(fileio::Syscall::kPread, 1, 100);
+      faults.ShortenNth(fileio::Syscall::kPread, 2, 0);
       fileio::ScopedSyscallFaults installed(faults);
       EXPECT_EQ(Examine("SRC.VOC", &view).verdict, Verdict::kReadFailed);
       EXPECT_EQ(fileio::FileError(), fileio::kShortRead);
@@ -418,7 +418,7 @@ TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
     const int64_t near_end = view.length() - static_cast<int64_t>(tail.size());
     {
       fileio::SyscallFaults faults;
-      faults.FailNth(fileio::Syscall::kRead, 1, EIO);
+      faults.FailNth(fileio::Syscall::kPread, 1, EIO);
       fileio::ScopedSyscallFaults installed(faults);
       EXPECT_EQ(view.Read(near_end, tail), ReadResult::kFailed);
       EXPECT_NE(fileio::FileError(), 0);

@@ -338,7 +338,8 @@ TEST_F(VocBackTest, AReadOnlySourceIsReversed) {
 }
 
 TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
-  WriteFile("IN.VOC", MakeSource(25000));
+  // Three batches of sound, so that the run's first and last reads differ.
+  WriteFile("IN.VOC", MakeSource(300000));
   WriteFile("OUT.VOC", Bytes(700, 7));
   // A clean run over an earlier target, counted: the failures below hit the run's first
   // and last calls.
@@ -352,22 +353,24 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   }
   ASSERT_GT(target_close, 0);
+  // The examination's read, then one for each batch.
+  ASSERT_GE(counted.Count(fileio::Syscall::kPread), 4);
   const struct {
     fileio::Syscall call;
     int nth;
     int error;
     std::string message;
   } cases[] = {
-      {fileio::Syscall::kRead, counted.Count(fileio::Syscall::kRead), EIO, "Cannot read IN.VOC: "},
-      {fileio::Syscall::kLseek, counted.Count(fileio::Syscall::kLseek), EIO,
+      // The run's first batch, read from the end, and its last, read from the start.
+      {fileio::Syscall::kPread, 2, EIO, "Cannot read IN.VOC: "},
+      {fileio::Syscall::kPread, counted.Count(fileio::Syscall::kPread), EIO,
        "Cannot read IN.VOC: "},
       {fileio::Syscall::kWrite, 1, ENOSPC, "Cannot write OUT.VOC: "},
       {fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), ENOSPC,
        "Cannot write OUT.VOC: "},
       // The finished file: linked to a fresh name, closed, renamed over the target.
       {fileio::Syscall::kLink, 1, EIO, "Cannot replace OUT.VOC: "},
-      {fileio::Syscall::kClose, target_close, EIO,
-       "Cannot close OUT.VOC: "},
+      {fileio::Syscall::kClose, target_close, EIO, "Cannot close OUT.VOC: "},
       {fileio::Syscall::kRename, 1, EIO, "Cannot replace OUT.VOC: "},
   };
   for (const auto& c : cases) {

@@ -248,7 +248,7 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
     fileio::ScopedSyscallFaults installed(counted);
     ASSERT_EQ(run(), shell::kExitOk);
   }
-  const int reads = counted.Count(fileio::Syscall::kRead);
+  const int reads = counted.Count(fileio::Syscall::kPread);
   const int writes = counted.Count(fileio::Syscall::kWrite);
   const struct {
     fileio::Syscall call;
@@ -258,7 +258,7 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
   } cases[] = {
       {fileio::Syscall::kWrite, 1, ENOSPC, "(61)"},
       {fileio::Syscall::kWrite, writes, ENOSPC, "(61)"},
-      {fileio::Syscall::kRead, reads, EIO, "read A.VOC"},  // the rest of the longer source
+      {fileio::Syscall::kPread, reads, EIO, "read A.VOC"},  // the rest of the longer source
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

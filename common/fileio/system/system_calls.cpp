@@ -14,6 +14,9 @@ namespace fileio::sys {
 
 int Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t Read(int fd, void* data, size_t size) { return ::read(fd, data, size); }
+ssize_t Pread(int fd, void* data, size_t size, off_t offset) {
+  return ::pread(fd, data, size, offset);
+}
 ssize_t Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 off_t Lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int Close(int fd) { return ::close(fd); }

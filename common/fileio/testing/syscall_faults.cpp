@@ -78,6 +78,9 @@ int Open(const char* path, int flags, mode_t mode) {
 ssize_t Read(int fd, void* data, size_t size) {
   return Injected(Syscall::kRead, &size) ? -1 : ::read(fd, data, size);
 }
+ssize_t Pread(int fd, void* data, size_t size, off_t offset) {
+  return Injected(Syscall::kPread, &size) ? -1 : ::pread(fd, data, size, offset);
+}
 ssize_t Write(int fd, const void* data, size_t size) {
   return Injected(Syscall::kWrite, &size) ? -1 : ::write(fd, data, size);
 }

@@ -28,8 +28,9 @@ enum class Syscall {
   kTruncate,   // a file rewritten in place cut to its length
   kLink,       // an unnamed temporary file given a name
   kCarry,      // owner, mode, ACL and attributes carried to a new file
+  kPread,      // a read at an offset, the position kept
 };
-inline constexpr int kSyscallKinds = 13;
+inline constexpr int kSyscallKinds = 14;
 
 class SyscallFaults {
  public:
@@ -42,7 +43,7 @@ class SyscallFaults {
 
   // The nth call of `call` from now on (1 is the next one) fails with `error`.
   void FailNth(Syscall call, int nth, int error);
-  // The nth read or write from now on transfers at most `bytes` bytes.
+  // The nth read (positioned or not) or write from now on transfers at most `bytes` bytes.
   void ShortenNth(Syscall call, int nth, size_t bytes);
   // Runs `action` just before the nth call of `call` from now on (to look at the
   // process's state at that moment, or to change a file under the caller).

@@ -142,12 +142,15 @@ void FileCreate(std::string_view name) {
   if (sys::Close(fd) != 0 && errno != EINTR) RecordErrno(errno);
 }
 
-void FileRead(FileHandle handle, std::span<uint8_t> buffer) {
-  FileSetError(0);
-  if (buffer.empty()) return RecordCode(kCodeEmptyBuffer);
+namespace {
+
+// Fills `buffer` by `read_some(where, count, done)` until it is full or the file ends; an
+// interrupted call is asked again, a short one goes on after what it gave.
+template <typename ReadSome>
+void ReadWhole(std::span<uint8_t> buffer, ReadSome read_some) {
   size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = sys::Read(handle, buffer.data() + done, buffer.size() - done);
+    const ssize_t got = read_some(buffer.data() + done, buffer.size() - done, done);
     if (got > 0) {
       done += static_cast<size_t>(got);
     } else if (got == 0) {
@@ -159,23 +162,23 @@ void FileRead(FileHandle handle, std::span<uint8_t> buffer) {
   if (done < buffer.size()) RecordCode(kCodeShortRead);
 }
 
+}  // namespace
+
+void FileRead(FileHandle handle, std::span<uint8_t> buffer) {
+  FileSetError(0);
+  if (buffer.empty()) return RecordCode(kCodeEmptyBuffer);
+  ReadWhole(buffer, [handle](uint8_t* where, size_t count, size_t) {
+    return sys::Read(handle, where, count);
+  });
+}
+
 void FileReadAt(FileHandle handle, int32_t offset, std::span<uint8_t> buffer) {
   FileSetError(0);
   if (handle == 0) return RecordCode(kCodeInvalidHandle);
   if (buffer.empty()) return RecordCode(kCodeEmptyBuffer);
-  size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t got = sys::Pread(handle, buffer.data() + done, buffer.size() - done,
-                                   static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (got > 0) {
-      done += static_cast<size_t>(got);
-    } else if (got == 0) {
-      break;  // the end of the file
-    } else if (errno != EINTR) {
-      return RecordErrno(errno);
-    }
-  }
-  if (done < buffer.size()) RecordCode(kCodeShortRead);
+  ReadWhole(buffer, [handle, offset](uint8_t* where, size_t count, size_t done) {
+    return sys::Pread(handle, where, count, static_cast<off_t>(offset) + static_cast<off_t>(done));
+  });
 }
 
 void FileWrite(FileHandle handle, std::span<const uint8_t> buffer) {

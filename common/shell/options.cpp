@@ -15,17 +15,17 @@ std::string WrittenName(const char* word) {
   return text.substr(0, text.find('='));
 }
 
-std::string SettingNames(const OptionSpec& spec) {
+std::string SettingNames(const OptionTable& table) {
   std::string names;
-  for (size_t i = 0; i < spec.settings.size(); ++i) {
-    if (i > 0) names += i + 1 == spec.settings.size() ? " or " : ", ";
-    names += "--" + std::string(spec.settings[i].long_name);
+  for (size_t i = 0; i < table.settings.size(); ++i) {
+    if (i > 0) names += i + 1 == table.settings.size() ? " or " : ", ";
+    names += "--" + std::string(table.settings[i].long_name);
   }
   return names;
 }
 
-const SettingOption* FindSetting(const OptionSpec& spec, int short_name) {
-  for (const SettingOption& setting : spec.settings) {
+const SettingOption* FindSetting(const OptionTable& table, int short_name) {
+  for (const SettingOption& setting : table.settings) {
     if (setting.short_name == short_name) return &setting;
   }
   return nullptr;
@@ -39,21 +39,21 @@ Options Refused(std::string why) {
 }
 
 // What the names allow once the options are read.
-std::string NamesProblem(const Options& options, const OptionSpec& spec) {
-  if (static_cast<int>(options.names.size()) > spec.name_count) {
-    return "one name too many: '" + options.names[spec.name_count] + "' (" +
-           std::string(spec.program) + " takes " +
-           (spec.name_count == 3 ? "two sources and a target)" : "a source and a target)");
+std::string NamesProblem(const Options& options, const OptionTable& table) {
+  if (static_cast<int>(options.names.size()) > table.name_count) {
+    return "one name too many: '" + options.names[table.name_count] + "' (" +
+           std::string(table.program) + " takes " +
+           (table.name_count == 3 ? "two sources and a target)" : "a source and a target)");
   }
-  if (options.plain_tool && static_cast<int>(options.names.size()) < spec.name_count) {
-    return spec.name_count == 3 ? "without the window, both sources and the target must be named"
-                                : "without the window, the source and the target must be named";
+  if (options.plain_tool && static_cast<int>(options.names.size()) < table.name_count) {
+    return table.name_count == 3 ? "without the window, both sources and the target must be named"
+                                 : "without the window, the source and the target must be named";
   }
   if (!options.plain_tool) {
     for (const std::string& name : options.names) {
       if (name == "-") {
         return "\"-\" (standard input or output) needs the setting as an option: " +
-               SettingNames(spec);
+               SettingNames(table);
       }
     }
   }
@@ -69,10 +69,10 @@ bool IsPlainShellCharacter(char c) {
 
 }  // namespace
 
-Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec) {
+Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table) {
   // getopt_long permutes its argv and keeps its place in globals: it gets a copy, and
   // starts afresh (optind 0) every time.
-  std::vector<std::string> words{std::string(spec.program)};
+  std::vector<std::string> words{std::string(table.program)};
   words.insert(words.end(), command_line.words.begin(), command_line.words.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -81,7 +81,7 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
 
   std::string shorts = ":qh";  // the leading ':' tells a missing value from an unknown option
   std::vector<option> longs;
-  for (const SettingOption& setting : spec.settings) {
+  for (const SettingOption& setting : table.settings) {
     shorts += setting.short_name;
     if (!setting.value_name.empty()) shorts += ':';
     longs.push_back({setting.long_name,
@@ -105,12 +105,12 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
     if (c == '?') {
       if (optopt == 0) return Refused("unknown option '" + WrittenName(argv[optind - 1]) + "'");
       const bool known = optopt == 'q' || optopt == 'h' || optopt == kVersionOption ||
-                         FindSetting(spec, optopt) != nullptr;
+                         FindSetting(table, optopt) != nullptr;
       if (known) return Refused("option '" + WrittenName(argv[optind - 1]) + "' takes no value");
       return Refused(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
     }
     if (c == ':') {
-      const SettingOption* setting = FindSetting(spec, optopt);
+      const SettingOption* setting = FindSetting(table, optopt);
       const std::string name = setting == nullptr ? "" : std::string("--") + setting->long_name;
       return Refused("option '" + name + "' needs a value (" +
                      std::string(setting == nullptr ? "" : setting->value_name) + ")");
@@ -121,9 +121,9 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
       help = true;
     } else if (c == kVersionOption) {
       version = true;
-    } else if (const SettingOption* setting = FindSetting(spec, c)) {
+    } else if (const SettingOption* setting = FindSetting(table, c)) {
       if (options.setting != 0 && options.setting != c) {
-        const SettingOption* earlier = FindSetting(spec, options.setting);
+        const SettingOption* earlier = FindSetting(table, options.setting);
         return Refused("--" + std::string(earlier->long_name) + " and --" + setting->long_name +
                        " cannot be given together");
       }
@@ -157,27 +157,27 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec
       return options;
     }
   }
-  if (std::string why = NamesProblem(options, spec); !why.empty()) return Refused(std::move(why));
+  if (std::string why = NamesProblem(options, table); !why.empty()) return Refused(std::move(why));
   return options;
 }
 
-bool WantsWindow(const pc::CommandLine& command_line, const OptionSpec& spec) {
-  const Options options = ParseOptions(command_line, spec);
+bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) {
+  const Options options = ParseOptions(command_line, table);
   return options.ask == Options::Ask::kRun && !options.plain_tool;
 }
 
-std::string HelpText(const OptionSpec& spec, std::string_view usage) {
-  const std::string program(spec.program);
-  const std::string names = spec.name_count == 3 ? "SOURCE1 SOURCE2 TARGET" : "SOURCE TARGET";
+std::string HelpText(const OptionTable& table, std::string_view usage) {
+  const std::string program(table.program);
+  const std::string names = table.name_count == 3 ? "SOURCE1 SOURCE2 TARGET" : "SOURCE TARGET";
   std::string text = std::string(usage) + "\n";
   text += "       " + program + " [OPTION]... " + names + "\n";
-  text += std::string(spec.summary) + "\n\n";
+  text += std::string(table.summary) + "\n\n";
   text += "Options:\n";
   const auto option_line = [&text](std::string left, std::string_view help) {
     left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
     text += left + std::string(help) + "\n";
   };
-  for (const SettingOption& setting : spec.settings) {
+  for (const SettingOption& setting : table.settings) {
     std::string left = std::string("  -") + setting.short_name + ", --" + setting.long_name;
     if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
     option_line(left, setting.help);
@@ -185,13 +185,13 @@ std::string HelpText(const OptionSpec& spec, std::string_view usage) {
   option_line("  -q, --quiet", "no summary line after the run");
   option_line("  -h, --help", "show this help and exit");
   option_line("      --version", "show the name and version and exit");
-  text += "\nWith " + SettingNames(spec) +
+  text += "\nWith " + SettingNames(table) +
           " the program runs as a plain\n"
           "command-line tool: no window, no keys, nothing read from standard input but\n"
           "sound; a name \"-\" is standard input as a source and standard output as the\n"
           "target. Without it, the names fill the window's form (a word \"?\" shows the\n"
           "usage line), and these keys work:\n";
-  for (const std::string_view key : spec.keys) text += "  " + std::string(key) + "\n";
+  for (const std::string_view key : table.keys) text += "  " + std::string(key) + "\n";
   text +=
       "\nExit status:\n"
       "  0    the conversion ran to its end, or help, version or usage was asked for\n"

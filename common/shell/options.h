@@ -24,7 +24,7 @@ struct SettingOption {
 };
 
 // What a converter's command line takes beyond the shared options.
-struct OptionSpec {
+struct OptionTable {
   std::string_view program{};  // "vocgain", as the executable is named
   std::string_view summary{};  // one line for --help: what the program does
   int name_count = 2;          // source(s) then target
@@ -45,14 +45,14 @@ struct Options {
 };
 
 // Parses a copy of the words; the command line itself is left as it is.
-Options ParseOptions(const pc::CommandLine& command_line, const OptionSpec& spec);
+Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table);
 
 // True when the command line runs the converter in its window (the form, the keys);
 // false for help, version, the usage line, a refused line and a plain tool run.
-bool WantsWindow(const pc::CommandLine& command_line, const OptionSpec& spec);
+bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table);
 
 // The --help text: usage, options, keys, exit statuses and where the manual is.
-std::string HelpText(const OptionSpec& spec, std::string_view usage);
+std::string HelpText(const OptionTable& table, std::string_view usage);
 
 // A word as a POSIX shell reads it back: as it stands when it holds only safe
 // characters, else in single quotes.

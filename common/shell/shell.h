@@ -54,7 +54,7 @@ struct ShellLayout {
   bool add_voc_extension = true;
   // Both names came from the command line: the form is shown but not edited.
   bool skip_form_when_named = false;
-  OptionSpec options{};  // the program's name, setting options and keys for --help
+  OptionTable options{};  // the program's name, setting options and keys for --help
 };
 
 // What a run wrote, for the summary line on standard error.

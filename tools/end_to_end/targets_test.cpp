@@ -45,6 +45,13 @@ class TargetsTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::permissions(dir_, fs::perms(0755));
+    // The program is run from here: another user may not reach the build tree (a clone
+    // in a private folder), but reaches this folder.
+    fs::create_directory(dir_ / "bin");
+    program_ = dir_ / "bin" / "vocgain";
+    fs::copy_file(fs::path(std::getenv("SUITE_BIN")) / "vocgain", program_);
+    fs::permissions(dir_ / "bin", fs::perms(0755));
+    fs::permissions(program_, fs::perms(0755));
     ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 11025 in.voc synth 0.5 sine 440 && chmod 644 in.voc"), 0);
     // The sound a fresh target gets.
     ASSERT_EQ(Shell(Gain("fresh.voc", "in.voc", "/dev/null")), 0);
@@ -59,10 +66,10 @@ class TargetsTest : public ::testing::Test {
     return std::system(("cd '" + dir_.string() + "' && " + command).c_str());
   }
   // VOCGAIN's plain run, its messages added to `err`.
-  static std::string Gain(const std::string& target, const std::string& source,
-                          const std::string& err) {
-    return std::string("printf '\\r\\rI\\r50\\r' | '") + std::getenv("SUITE_BIN") + "/vocgain' " +
-           source + " " + target + " 2>>" + err;
+  std::string Gain(const std::string& target, const std::string& source,
+                   const std::string& err) const {
+    return std::string("printf '\\r\\rI\\r50\\r' | '") + program_.string() + "' " + source + " " +
+           target + " 2>>" + err;
   }
   // What the folder looks like: every entry's kind, mode, owner, group and link count,
   // each regular file's ACL and user attributes.
@@ -107,6 +114,7 @@ class TargetsTest : public ::testing::Test {
 
   fs::path dir_;
   std::string expected_;
+  fs::path program_;  // VOCGAIN, where every user of the test reaches it
 };
 
 class TargetsToolsTest : public TargetsTest {};  // cp, SoX, getfacl, getfattr

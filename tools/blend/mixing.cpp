@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/voc/voc.h"
+#include "pc/processor.h"
+#include "tools/blend/mixing_avx512.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,24 +31,25 @@ inline uint8_t MixOne(uint8_t a, uint8_t b, float mix_factor) {
 }
 
 #if defined(__SSE2__)
-// Four samples at once, lane by lane the same single-precision steps as MixOne; the
-// lanes that clip are added to `clipped`.
-inline __m128i MixFour(__m128i a, __m128i b, __m128 factor, int& clipped) {
+// Four samples at once, lane by lane the same single-precision steps as MixOne; each
+// lane that clips adds 1 to its lane of `clipped` (its mask, -1, is taken away).
+inline __m128i MixFour(__m128i a, __m128i b, __m128 factor, __m128i& clipped) {
   const __m128i swing = _mm_sub_epi32(b, _mm_set1_epi32(voc::kSilenceByte));
   const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(swing), factor);
   __m128 s = _mm_add_ps(_mm_cvtepi32_ps(a), p);
   const __m128 outside =
       _mm_or_ps(_mm_cmpgt_ps(s, _mm_set1_ps(255.0f)), _mm_cmplt_ps(s, _mm_set1_ps(1.0f)));
-  clipped += __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(outside)));
+  clipped = _mm_sub_epi32(clipped, _mm_castps_si128(outside));
   s = _mm_min_ps(s, _mm_set1_ps(255.0f));
   s = _mm_max_ps(s, _mm_set1_ps(1.0f));
   const __m128 shift = _mm_set1_ps(kRoundingShift);
   return _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(s, shift), shift));
 }
 
-// Sixteen samples from `a` and `b` into `out`; returns how many clipped.
-inline int MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t* out) {
-  int clipped = 0;
+// Sixteen samples from `a` and `b` into `out`; those that clip are counted in the lanes
+// of `clipped`.
+inline void MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t* out,
+                       __m128i& clipped) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i b8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
@@ -65,7 +68,6 @@ inline int MixSixteen(const uint8_t* a, const uint8_t* b, __m128 factor, uint8_t
   // Every value is 1..255, so the saturating packs keep it as it is.
   const __m128i mixed = _mm_packus_epi16(_mm_packs_epi32(m0, m1), _mm_packs_epi32(m2, m3));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mixed);
-  return clipped;
 }
 #endif
 
@@ -79,12 +81,22 @@ bool MixClips(uint8_t a, uint8_t b, float mix_factor) {
 }
 
 uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
-                  std::span<uint8_t> out) {
+                  std::span<uint8_t> out, MixWay way) {
   size_t i = 0;
   uint64_t clipped = 0;
+  if (way == MixWay::kWidest && pc::HasAvx512()) {
+    const Avx512Mixed mixed = MixAvx512(a.data(), b.data(), out.size(), mix_factor, out.data());
+    i = mixed.done;
+    clipped = mixed.clipped;
+  }
 #if defined(__SSE2__)
   const __m128 factor = _mm_set1_ps(mix_factor);
-  for (; i + 16 <= out.size(); i += 16) clipped += MixSixteen(&a[i], &b[i], factor, &out[i]);
+  // Counted lane by lane and added up once: a chunk holds far fewer than 2^32 samples.
+  __m128i lanes = _mm_setzero_si128();
+  for (; i + 16 <= out.size(); i += 16) MixSixteen(&a[i], &b[i], factor, &out[i], lanes);
+  alignas(16) uint32_t counts[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+  clipped += uint64_t{counts[0]} + counts[1] + counts[2] + counts[3];
 #endif
   for (; i < out.size(); ++i) {
     clipped += static_cast<uint64_t>(MixClips(a[i], b[i], mix_factor));

@@ -17,12 +17,15 @@ uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 // True when the sum lies outside 1..255, so that MixSample clips it.
 bool MixClips(uint8_t a, uint8_t b, float mix_factor);
 
-// out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time
-// where the processor has SSE2, with the same single-precision steps in every lane.
-// `out` may be `a` itself: each sample is read before its own place is written.
-// Returns how many of them were clipped.
+// The widest way the processor has (AVX-512, else SSE2), or SSE2 alone, as on a processor
+// without AVX-512.
+enum class MixWay { kWidest, kSse2 };
+
+// out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time,
+// with the same single-precision steps in every lane. `out` may be `a` itself: each
+// sample is read before its own place is written. Returns how many of them were clipped.
 uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
-                  std::span<uint8_t> out);
+                  std::span<uint8_t> out, MixWay way = MixWay::kWidest);
 
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int64_t size_1, int64_t size_2);

@@ -36,22 +36,25 @@ TEST(MixingTest, MixChunkGivesTheRuleAndCountsTheClippedForEveryPairOfBytes) {
     a.push_back(static_cast<uint8_t>(i >> 8));
     b.push_back(static_cast<uint8_t>(i));
   }
+  // Each way in turn: the widest the processor has, and SSE2 alone.
   for (const float factor : {0.0f, 0.33f, 0.5f, 1.0f, 2.5f, -1.0f, 9.99f, -0.2f, 0.015f, -9.99f}) {
-    std::vector<uint8_t> mixed(a.size());
-    const uint64_t clipped = MixChunk(a, b, factor, mixed);
-    int wrong = 0;
-    uint64_t outside = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-      // The rule written out on its own: single-precision product and sum.
-      const float p = static_cast<float>(b[i] - 128) * factor;
-      const float sum = static_cast<float>(a[i]) + p;
-      outside += sum < 1.0f || sum > 255.0f;
-      const float s = std::clamp(sum, 1.0f, 255.0f);
-      const auto expected = static_cast<uint8_t>(std::nearbyint(s));
-      if (mixed[i] != expected || MixSample(a[i], b[i], factor) != expected) ++wrong;
+    for (const MixWay way : {MixWay::kWidest, MixWay::kSse2}) {
+      std::vector<uint8_t> mixed(a.size());
+      const uint64_t clipped = MixChunk(a, b, factor, mixed, way);
+      int wrong = 0;
+      uint64_t outside = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        // The rule written out on its own: single-precision product and sum.
+        const float p = static_cast<float>(b[i] - 128) * factor;
+        const float sum = static_cast<float>(a[i]) + p;
+        outside += sum < 1.0f || sum > 255.0f;
+        const float s = std::clamp(sum, 1.0f, 255.0f);
+        const auto expected = static_cast<uint8_t>(std::nearbyint(s));
+        if (mixed[i] != expected || MixSample(a[i], b[i], factor) != expected) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0) << factor << (way == MixWay::kSse2 ? " SSE2" : "");
+      EXPECT_EQ(clipped, outside) << factor << (way == MixWay::kSse2 ? " SSE2" : "");
     }
-    EXPECT_EQ(wrong, 0) << factor;
-    EXPECT_EQ(clipped, outside) << factor;
   }
 }
 

@@ -1,16 +1,5 @@
 #include "tools/gain/volume.h"
 
-// The C library's header is written for C: clang's C++ has no _Bool (GCC's takes it).
-#if defined(__clang__)
-// The header's own word, not a name of ours:
-// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
-#define _Bool bool
-#include <sys/platform/x86.h>
-#undef _Bool
-#else
-#include <sys/platform/x86.h>
-#endif
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +9,7 @@
 #endif
 
 #include "pc/keyboard.h"
+#include "pc/processor.h"
 
 namespace gain {
 
@@ -73,14 +63,6 @@ bool SampleClips(uint8_t byte, float volume_factor) {
   return v < 0 || v > 255;
 }
 
-bool HaveAvx2() {
-  // What the C library found when the program started (the processor has AVX2 and the
-  // system saves its registers): the compiler's own check would question the processor
-  // again, at every start, and each question is a trap to the hypervisor on a virtual
-  // machine.
-  return CPU_FEATURE_ACTIVE(AVX2);
-}
-
 ClipRange ClipRangeOf(float volume_factor) {
   // 128 never clips, and the farther a byte lies from it the larger its scaled value.
   ClipRange range{0, 255};
@@ -101,15 +83,19 @@ namespace {
 
 #if defined(__SSE2__)
 // Sixteen bytes: (byte - 128) * factor in single precision, rounded half to even (the
-// processor's default rounding), + 128, and the saturating packs clip to 0..255.
-// Returns how many of the sixteen lie outside kept_low..kept_high, the ones that clip.
-inline int ScaleSixteen(uint8_t* bytes, __m128 factor, __m128i kept_low, __m128i kept_high) {
+// processor's default rounding), + 128, and the saturating packs clip to 0..255. The
+// bytes outside kept_low..kept_high, the ones that clip, are added to the two 64-bit
+// lanes of `clipped`.
+inline void ScaleSixteen(uint8_t* bytes, __m128 factor, __m128i kept_low, __m128i kept_high,
+                         __m128i& clipped) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i centre = _mm_set1_epi32(128);
   const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i kept = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(in, kept_low), in),
                                      _mm_cmpeq_epi8(_mm_min_epu8(in, kept_high), in));
-  const int clipped = 16 - __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(kept)));
+  // 1 in each byte that clips, summed by the sum of absolute differences from 0.
+  const __m128i outside = _mm_andnot_si128(kept, _mm_set1_epi8(1));
+  clipped = _mm_add_epi64(clipped, _mm_sad_epu8(outside, zero));
   const __m128i low = _mm_unpacklo_epi8(in, zero);
   const __m128i high = _mm_unpackhi_epi8(in, zero);
   const auto scale = [&](__m128i four) {
@@ -122,7 +108,13 @@ inline int ScaleSixteen(uint8_t* bytes, __m128 factor, __m128i kept_low, __m128i
   const __m128i d = scale(_mm_unpackhi_epi16(high, zero));
   const __m128i out = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), out);
-  return clipped;
+}
+
+// The sum of the two 64-bit lanes.
+inline uint64_t LaneSum(__m128i lanes) {
+  alignas(16) uint64_t sums[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+  return sums[0] + sums[1];
 }
 #endif
 
@@ -152,6 +144,9 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
 }
 
 uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
+  if (map.vbmi) {
+    return ScaleVbmi(bytes + begin, end - begin, map.table, ClipRange{map.kept_low, map.kept_high});
+  }
   size_t i = begin;
   uint64_t clipped = 0;
   if (map.avx2) {
@@ -165,7 +160,9 @@ uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& m
     const __m128 factor = _mm_set1_ps(map.volume_factor);
     const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
     const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
-    for (; i + 16 <= end; i += 16) clipped += ScaleSixteen(bytes + i, factor, low, high);
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + 16 <= end; i += 16) ScaleSixteen(bytes + i, factor, low, high, lanes);
+    clipped += LaneSum(lanes);
   }
 #endif
   // Counted before the bytes are replaced.
@@ -186,15 +183,18 @@ SampleMap MakeSampleMap(float volume_factor) {
   const __m128 factor = _mm_set1_ps(volume_factor);
   const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
   const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
-  for (size_t i = 0; i < all.size(); i += 16) ScaleSixteen(all.data() + i, factor, low, high);
+  __m128i lanes = _mm_setzero_si128();
+  for (size_t i = 0; i < all.size(); i += 16)
+    ScaleSixteen(all.data() + i, factor, low, high, lanes);
   map.vector_exact = all == map.table;
 #endif
-  if (HaveAvx2()) {
+  if (pc::HasAvx2()) {
     std::array<uint8_t, 256> wide;
     for (int byte = 0; byte < 256; ++byte) wide[byte] = static_cast<uint8_t>(byte);
     ScaleAvx2(wide.data(), wide.size(), volume_factor, kept);
     map.avx2 = wide == map.table;
   }
+  map.vbmi = pc::HasAvx512Vbmi();
   return map;
 }
 

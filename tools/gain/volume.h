@@ -11,6 +11,7 @@
 
 #include "pc/keyboard.h"
 #include "tools/gain/volume_avx2.h"
+#include "tools/gain/volume_vbmi.h"
 
 namespace gain {
 
@@ -40,7 +41,7 @@ SampleTable MakeSampleTable(float volume_factor);
 // precision give exactly the table's bytes for this factor (checked on all 256 values
 // when it is made; where the single product could round across a half, they may not).
 // Where the processor has AVX2 and it is exact for the factor too, thirty-two bytes at a
-// time.
+// time; where it has AVX-512 VBMI, the table itself sixty-four bytes at a time.
 struct SampleMap {
   SampleTable table;
   float volume_factor;
@@ -50,6 +51,8 @@ struct SampleMap {
   uint8_t kept_low;
   uint8_t kept_high;
   bool avx2 = false;  // the AVX2 lanes give the table's bytes for this factor
+  // The processor looks the table up sixty-four bytes at a time: taken before all others.
+  bool vbmi = false;
 };
 
 // The bytes `volume_factor` scales without clipping.

@@ -1,4 +1,4 @@
-// Compiled with -mavx2 on its own: nothing here runs unless HaveAvx2() said so.
+// Compiled with -mavx2 on its own: nothing here runs unless pc::HasAvx2() says so.
 #include "tools/gain/volume_avx2.h"
 
 #include <immintrin.h>
@@ -8,10 +8,10 @@ namespace gain {
 namespace {
 
 // Eight bytes widened to 32 bits, scaled about 128 and rounded by the processor's default
-// rounding (half to even); `outside` gathers the lanes whose byte lies outside
-// lowest..highest.
+// rounding (half to even). Each lane whose byte lies outside lowest..highest adds 1 to its
+// lane of `clipped` (its mask, -1, is taken away).
 inline __m256i ScaleEight(const uint8_t* bytes, __m256 factor, __m256i lowest, __m256i highest,
-                          __m256i& outside) {
+                          __m256i& clipped) {
   const __m256i centre = _mm256_set1_epi32(128);
   const __m256i wide =
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)));
@@ -20,12 +20,17 @@ inline __m256i ScaleEight(const uint8_t* bytes, __m256 factor, __m256i lowest, _
       _mm256_add_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(centred, factor)), centre);
   const __m256i high = _mm256_cmpgt_epi32(wide, highest);
   const __m256i low = _mm256_cmpgt_epi32(lowest, wide);
-  outside = _mm256_or_si256(outside, _mm256_or_si256(high, low));
+  clipped = _mm256_sub_epi32(clipped, _mm256_or_si256(high, low));
   return value;
 }
 
-inline int Lanes(__m256i mask) {
-  return __builtin_popcount(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
+// The sum of the eight 32-bit lanes.
+inline uint64_t LaneSum(__m256i lanes) {
+  alignas(32) uint32_t counts[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), lanes);
+  uint64_t sum = 0;
+  for (const uint32_t count : counts) sum += count;
+  return sum;
 }
 
 }  // namespace
@@ -37,20 +42,20 @@ Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRang
   // The packs work within each 128-bit half: the four-byte groups come out in the order
   // a0 b0 c0 d0 a1 b1 c1 d1, put back as a0 a1 b0 b1 c0 c1 d0 d1.
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  // Counted lane by lane and added up once: a call sees far fewer than 2^32 bytes.
+  __m256i clipped = _mm256_setzero_si256();
   Avx2Scaled scaled{0, 0};
   for (; scaled.done + 32 <= count; scaled.done += 32) {
     uint8_t* at = bytes + scaled.done;
-    __m256i outside_a = _mm256_setzero_si256(), outside_b = outside_a;
-    __m256i outside_c = outside_a, outside_d = outside_a;
-    const __m256i a = ScaleEight(at, factor, lowest, highest, outside_a);
-    const __m256i b = ScaleEight(at + 8, factor, lowest, highest, outside_b);
-    const __m256i c = ScaleEight(at + 16, factor, lowest, highest, outside_c);
-    const __m256i d = ScaleEight(at + 24, factor, lowest, highest, outside_d);
+    const __m256i a = ScaleEight(at, factor, lowest, highest, clipped);
+    const __m256i b = ScaleEight(at + 8, factor, lowest, highest, clipped);
+    const __m256i c = ScaleEight(at + 16, factor, lowest, highest, clipped);
+    const __m256i d = ScaleEight(at + 24, factor, lowest, highest, clipped);
     // Values lie within +-12927 + 128: the signed pack keeps them, the unsigned one clips.
     const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permutevar8x32_epi32(packed, order));
-    scaled.clipped += Lanes(outside_a) + Lanes(outside_b) + Lanes(outside_c) + Lanes(outside_d);
   }
+  scaled.clipped = LaneSum(clipped);
   return scaled;
 }
 

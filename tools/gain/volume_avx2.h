@@ -1,7 +1,7 @@
 #pragma once
 
 // VOCGAIN's scaling thirty-two bytes at a time with AVX2, for processors that have it
-// (the caller asks HaveAvx2 first). Each lane takes the same single-precision steps as
+// (the caller asks pc::HasAvx2 first). Each lane takes the same single-precision steps as
 // the sixteen-byte SSE2 way, so the factors it gives the table's bytes for are checked
 // the same way.
 
@@ -9,10 +9,6 @@
 #include <cstdint>
 
 namespace gain {
-
-// True when the processor runs AVX2 instructions (asked once; in volume.cpp, which is
-// built for every processor).
-bool HaveAvx2();
 
 // The bytes a factor scales without clipping: lowest..highest, those whose exact
 // unclipped value lies in 0..255 (ClipRangeOf in volume.cpp). A factor is never negative,

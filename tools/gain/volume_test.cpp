@@ -9,6 +9,7 @@
 #include "pc/headless/fake_clock.h"
 #include "pc/headless/scripted_keyboard.h"
 #include "pc/headless/timed_paced_keyboard.h"
+#include "pc/processor.h"
 #include "tools/gain/volume_avx2.h"
 
 namespace gain {
@@ -69,10 +70,11 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
   }
 }
 
-// Whichever way a chunk is scaled, sixteen at a time or through the table, every byte
-// comes out as the transform gives it, and the clipped samples are counted one by one,
-// for every factor the entries can make: polled after every byte, and paced as the
-// program's keyboard runs it, in long ranges.
+// Whichever way a chunk is scaled, the table sixty-four at a time, sixteen or thirty-two
+// at a time in single precision, or through the table byte by byte, every byte comes out
+// as the transform gives it, and the clipped samples are counted one by one, for every
+// factor the entries can make: polled after every byte, and paced as the program's
+// keyboard runs it, in long ranges. Each way the processor has is taken in turn.
 TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   std::vector<uint8_t> every(256 * 3 + 5);  // every value, in and out of 16-byte steps
   for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 7 + i / 256);
@@ -86,31 +88,63 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
       const SampleMap map = MakeSampleMap(factor);
       vector_exact += map.vector_exact;
       avx2 += map.avx2;
-      for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
-        std::vector<uint8_t> chunk = every;
-        uint64_t clipped = 0;
-        ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), map, *keyboard, clipped));
-        uint64_t expected_clipped = 0;
-        for (size_t i = 0; i < chunk.size(); ++i) {
-          ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
-              << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "");
-          expected_clipped += SampleClips(every[i], factor);
+      EXPECT_EQ(map.vbmi, pc::HasAvx512Vbmi());
+      SampleMap no_vbmi = map;
+      no_vbmi.vbmi = false;
+      SampleMap neither = no_vbmi;
+      neither.avx2 = false;
+      for (const SampleMap* way :
+           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &neither}) {
+        for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
+          std::vector<uint8_t> chunk = every;
+          uint64_t clipped = 0;
+          ASSERT_TRUE(ScaleChunk(chunk, chunk.size(), *way, *keyboard, clipped));
+          uint64_t expected_clipped = 0;
+          for (size_t i = 0; i < chunk.size(); ++i) {
+            ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
+                << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "")
+                << (way->vbmi   ? " VBMI"
+                    : way->avx2 ? " AVX2"
+                                : "");
+            expected_clipped += SampleClips(every[i], factor);
+          }
+          ASSERT_EQ(clipped, expected_clipped) << factor;
         }
-        ASSERT_EQ(clipped, expected_clipped) << factor;
       }
     }
   }
   EXPECT_GT(vector_exact, 10000) << "of 20000: the fast way is taken for most factors";
   EXPECT_LT(vector_exact, 20000) << "some factors must go through the table";
-  if (HaveAvx2()) {
+  if (pc::HasAvx2()) {
     EXPECT_EQ(avx2, vector_exact) << "AVX2 lanes take the SSE2 lanes' steps";
+  }
+}
+
+// The VBMI way on its own: the table's bytes for any count, the bytes past the count
+// untouched, and the clips counted against the range as the bytes came.
+TEST(VolumeTest, VbmiLooksUpTheTableForAnyCount) {
+  if (!pc::HasAvx512Vbmi()) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
+  const SampleTable table = MakeSampleTable(1.5f);
+  const ClipRange range = ClipRangeOf(1.5f);
+  std::vector<uint8_t> every(256 * 2 + 70);
+  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 5 + i / 256);
+  for (const size_t count :
+       {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{577}}) {
+    std::vector<uint8_t> bytes = every;
+    const uint64_t clipped = ScaleVbmi(bytes.data(), count, table, range);
+    uint64_t expected = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      ASSERT_EQ(bytes[i], i < count ? table[every[i]] : every[i]) << count << " at " << i;
+      if (i < count) expected += SampleClips(every[i], 1.5f);
+    }
+    EXPECT_EQ(clipped, expected) << count;
   }
 }
 
 // The AVX2 way on its own: where the map takes it, every byte as the transform gives it,
 // and the clipped samples counted exactly; a tail shorter than 32 bytes is left alone.
 TEST(VolumeTest, Avx2ScalesAndCountsClipsAsTheTransform) {
-  if (!HaveAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+  if (!pc::HasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
   std::vector<uint8_t> every(256 * 3 + 21);
   for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 7 + i / 256);
   int taken = 0;

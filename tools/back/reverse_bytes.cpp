@@ -3,12 +3,15 @@
 #include <cassert>
 #include <cstring>
 
+#include "pc/processor.h"
+#include "tools/back/reverse_bytes_avx2.h"
+
 namespace back {
 
 void ReverseBytes(std::span<const uint8_t> bytes, std::span<uint8_t> reversed) {
   assert(reversed.size() == bytes.size());
   const size_t n = bytes.size();
-  size_t i = 0;
+  size_t i = pc::HasAvx2() ? ReverseAvx2(bytes.data(), n, reversed.data()) : 0;
   // Eight bytes at a time: a word from the end, its byte order swapped, at the front.
   for (; i + 8 <= n; i += 8) {
     uint64_t word;

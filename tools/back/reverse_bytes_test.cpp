@@ -25,9 +25,10 @@ TEST(ReverseBytesTest, FirstByteBecomesLast) {
 }
 
 TEST(ReverseBytesTest, EveryLengthReadBackwardsGivesTheArgument) {
-  // Lengths around the eight-byte words the reversal moves, and a whole chunk.
+  // Lengths around the eight- and thirty-two-byte words the reversal moves, and a whole
+  // chunk.
   std::vector<size_t> lengths = {10240, 10239};
-  for (size_t n = 0; n <= 33; ++n) lengths.push_back(n);
+  for (size_t n = 0; n <= 72; ++n) lengths.push_back(n);
   for (const size_t n : lengths) {
     SCOPED_TRACE(n);
     Bytes bytes(n);

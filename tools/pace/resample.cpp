@@ -4,6 +4,8 @@
 
 #include "common/voc/voc.h"
 #include "pc/keyboard.h"
+#include "pc/processor.h"
+#include "tools/pace/resample_vbmi.h"
 
 namespace pace {
 namespace {
@@ -15,6 +17,9 @@ void Pick(uint8_t* __restrict out, const uint8_t* __restrict in, const uint16_t*
   for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
 }
 
+constexpr size_t kBlock = 64;
+constexpr int kNear = 128;  // the bytes a two-register permute reaches
+
 }  // namespace
 
 Resampler::Resampler(float step, int longest_chunk) {
@@ -22,6 +27,45 @@ Resampler::Resampler(float step, int longest_chunk) {
   for (float position = 1.0f; position <= length; position = position + step) {
     positions_.push_back(position);
     picks_.push_back(static_cast<uint16_t>(static_cast<size_t>(position) - 1));
+  }
+  if (!pc::HasAvx512Vbmi()) return;
+  const size_t blocks = picks_.size() / kBlock;
+  block_bases_.resize(blocks);
+  block_offsets_.resize(blocks * kBlock);
+  block_near_.resize(blocks);
+  for (size_t block = 0; block < blocks; ++block) {
+    const uint16_t base = picks_[block * kBlock];
+    // Picks rise, so the block's last is its farthest.
+    block_near_[block] = picks_[block * kBlock + kBlock - 1] - base < kNear;
+    block_bases_[block] = base;
+    for (size_t j = 0; j < kBlock; ++j) {
+      block_offsets_[block * kBlock + j] = static_cast<uint8_t>(picks_[block * kBlock + j] - base);
+    }
+  }
+}
+
+void Resampler::PickRange(const uint8_t* chunk, size_t chunk_size, uint8_t* out, size_t begin,
+                          size_t end) const {
+  size_t i = begin;
+  while (i < end) {
+    // The whole near blocks from here on, one permute each.
+    size_t block = i / kBlock;
+    if (i % kBlock == 0) {
+      size_t last = block;
+      while (last < block_near_.size() && (last + 1) * kBlock <= end && block_near_[last] != 0) {
+        ++last;
+      }
+      if (last > block) {
+        PickBlocksVbmi(out, chunk, chunk_size, block_bases_.data(), block_offsets_.data(), block,
+                       last);
+        i = last * kBlock;
+        continue;
+      }
+    }
+    // Else byte by byte to the end of this block.
+    const size_t stop = std::min(end, (block + 1) * kBlock);
+    Pick(out, chunk, picks_.data(), i, stop);
+    i = stop;
   }
 }
 
@@ -42,9 +86,15 @@ bool Resampler::Resample(std::span<const uint8_t> chunk, pc::Keyboard& keyboard,
                          std::span<uint8_t> output) const {
   uint8_t* out = output.data();
   const uint8_t* in = chunk.data();
-  const uint16_t* picks = picks_.data();
-  return keyboard.RunPolled(output.size(),
-                            [=](size_t begin, size_t end) { Pick(out, in, picks, begin, end); });
+  const size_t in_size = chunk.size();
+  if (block_near_.empty()) {
+    const uint16_t* picks = picks_.data();
+    return keyboard.RunPolled(output.size(),
+                              [=](size_t begin, size_t end) { Pick(out, in, picks, begin, end); });
+  }
+  return keyboard.RunPolled(output.size(), [this, out, in, in_size](size_t begin, size_t end) {
+    PickRange(in, in_size, out, begin, end);
+  });
 }
 
 int32_t ResampledCount(int32_t length, float step) {

@@ -34,8 +34,18 @@ class Resampler {
   size_t Count(size_t length) const;
 
  private:
+  // The picks [begin, end) of `chunk` into `out`.
+  void PickRange(const uint8_t* chunk, size_t chunk_size, uint8_t* out, size_t begin,
+                 size_t end) const;
+
   std::vector<float> positions_;  // P of each pick, rising
   std::vector<uint16_t> picks_;   // floor(P) - 1: the 0-based source index of each pick
+  // Where the processor has AVX-512 VBMI, the picks in blocks of 64: the first pick of
+  // each block, each pick's distance from it, and whether all of them lie below 128 (so
+  // that the block is one byte permute).
+  std::vector<uint16_t> block_bases_;
+  std::vector<uint8_t> block_offsets_;
+  std::vector<uint8_t> block_near_;
 };
 
 // How many bytes a chunk of `length` bytes gives.

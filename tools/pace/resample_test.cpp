@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "pc/headless/fake_clock.h"
 #include "pc/headless/scripted_keyboard.h"
+#include "pc/headless/timed_paced_keyboard.h"
 #include "tools/pace/rate.h"
 #include "tools/pace/testing/pace_reference.h"
 
@@ -106,7 +108,8 @@ TEST(ResampleTest, TargetLengthCountsEveryChunkAndTheFinalByte) {
 
 TEST(ResampleTest, TheResamplerPicksAndPollsOncePerPickForEveryLength) {
   const Bytes chunk = Chunk(kChunkSize);
-  for (const float step : {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f}) {
+  for (const float step :
+       {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f, 1.98f, 2.02f}) {
     const Resampler resampler(step);
     Bytes cached;
     for (size_t length = 0; length <= static_cast<size_t>(kChunkSize); ++length) {
@@ -116,6 +119,12 @@ TEST(ResampleTest, TheResamplerPicksAndPollsOncePerPickForEveryLength) {
       ASSERT_TRUE(resampler.Resample(part, keys, cached));
       ASSERT_EQ(cached, expected) << step << " " << length;
       ASSERT_EQ(keys.polls(), static_cast<long>(expected.size()));
+      // Paced as the program's keyboard runs it: long ranges, which go sixty-four picks
+      // at a time where the processor can.
+      pc::headless::FakeClock clock;
+      pc::headless::TimedPacedKeyboard paced(keys, clock, 1);
+      ASSERT_TRUE(resampler.Resample(part, paced, cached));
+      ASSERT_EQ(cached, expected) << step << " " << length << " paced";
     }
     pc::headless::ScriptedKeyboard keys;
     keys.TypeAfterPolls(10, "x\x1b");

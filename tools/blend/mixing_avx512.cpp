@@ -3,7 +3,17 @@
 // round once where the rule rounds twice.
 #include "tools/blend/mixing_avx512.h"
 
+// GCC 12 warns inside its own header where a conversion starts from a register it leaves
+// undefined on purpose; every lane of those is written.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace blend {
 namespace {

@@ -1,12 +1,5 @@
 # cmake --install: the programs, the speaker module, man pages, desktop entries, icons,
 # completion and the documents.
-set_target_properties(${SUITE_CONVERTERS} PROPERTIES
-  BUILD_WITH_INSTALL_RPATH ON
-  INSTALL_RPATH "$ORIGIN/../${SUITE_MODULEDIR}")
-# RUNPATH, not RPATH: LD_LIBRARY_PATH can still point a converter at another module.
-foreach(converter ${SUITE_CONVERTERS})
-  target_link_options(${converter} PRIVATE -Wl,--enable-new-dtags)
-endforeach()
 # The converters carry the C++ run-time in themselves: loading libstdc++ and binding its
 # symbols was a third of a small conversion (bench/converters.sh). Sanitizer and fuzz
 # builds keep the shared one their run-times expect.

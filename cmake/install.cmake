@@ -8,6 +8,14 @@ if(NOT VOC_SANITIZE AND NOT VOC_FUZZ)
     target_link_options(${converter} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
 endif()
+# Their start touches as few pages as it can: only the libraries they call are needed,
+# the functions and data no path reaches are left out (every source is compiled into
+# sections of its own, cmake/build_options.cmake), and the relative relocations are
+# packed (DT_RELR, glibc 2.36).
+foreach(converter ${SUITE_CONVERTERS})
+  target_link_options(${converter} PRIVATE -Wl,--as-needed -Wl,--gc-sections
+                      -Wl,-z,pack-relative-relocs)
+endforeach()
 
 install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_BINDIR})
 install(TARGETS voc_speaker LIBRARY DESTINATION ${SUITE_MODULEDIR})

@@ -24,9 +24,10 @@ TerminalScreen::TerminalScreen(std::FILE* out, std::FILE* in) : out_(out), in_(i
 
 TerminalScreen::~TerminalScreen() {
   if (screen_ == nullptr) return;
-  SetScreenUp(false);
   curses_->endwin();
   curses_->delscreen(screen_);
+  // Only now: a signal that ends the program meanwhile still gives the terminal back.
+  SetScreenUp(false);
 }
 
 void TerminalScreen::Activate() {

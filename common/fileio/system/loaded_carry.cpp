@@ -20,21 +20,21 @@ Function* Load(const char* file, const char* name) {
 }  // namespace
 
 int LoadedPermCopy(const char* from_path, int from, const char* to_path, int to) {
-  static auto* const copy = Load<decltype(::perm_copy_fd)>("libacl.so.1", "perm_copy_fd");
-  if (copy == nullptr) {
+  static auto* const kCopy = Load<decltype(::perm_copy_fd)>("libacl.so.1", "perm_copy_fd");
+  if (kCopy == nullptr) {
     errno = ENOTSUP;
     return -1;
   }
-  return copy(from_path, from, to_path, to, nullptr);
+  return kCopy(from_path, from, to_path, to, nullptr);
 }
 
 int LoadedAttrCopy(const char* from_path, int from, const char* to_path, int to) {
-  static auto* const copy = Load<decltype(::attr_copy_fd)>("libattr.so.1", "attr_copy_fd");
-  if (copy == nullptr) {
+  static auto* const kCopy = Load<decltype(::attr_copy_fd)>("libattr.so.1", "attr_copy_fd");
+  if (kCopy == nullptr) {
     errno = ENOTSUP;
     return -1;
   }
-  return copy(from_path, from, to_path, to, nullptr, nullptr);
+  return kCopy(from_path, from, to_path, to, nullptr, nullptr);
 }
 
 }  // namespace fileio::sys

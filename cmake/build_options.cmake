@@ -6,6 +6,10 @@ option(VOC_WERROR "Treat compiler warnings as errors" OFF)
 set(VOC_SANITIZE "" CACHE STRING "Sanitizers for every target, as -fsanitize takes them")
 option(VOC_FUZZ "Build the libFuzzer targets in fuzz/ (needs clang++)" OFF)
 
+# Each function and object in a section of its own, so that a program's link can leave
+# out what it never reaches (the converters link with --gc-sections, cmake/install.cmake).
+add_compile_options(-ffunction-sections -fdata-sections)
+
 if(VOC_WERROR)
   add_compile_options(-Werror)
 endif()

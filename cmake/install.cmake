@@ -1,12 +1,5 @@
 # cmake --install: the programs, the speaker module, man pages, desktop entries, icons,
 # completion and the documents.
-set_target_properties(${SUITE_CONVERTERS} PROPERTIES
-  BUILD_WITH_INSTALL_RPATH ON
-  INSTALL_RPATH "$ORIGIN/../${SUITE_MODULEDIR}")
-# RUNPATH, not RPATH: LD_LIBRARY_PATH can still point a converter at another module.
-foreach(converter ${SUITE_CONVERTERS})
-  target_link_options(${converter} PRIVATE -Wl,--enable-new-dtags)
-endforeach()
 # The converters carry the C++ run-time in themselves: loading libstdc++ and binding its
 # symbols was a third of a small conversion (bench/converters.sh). Sanitizer and fuzz
 # builds keep the shared one their run-times expect.
@@ -15,6 +8,14 @@ if(NOT VOC_SANITIZE AND NOT VOC_FUZZ)
     target_link_options(${converter} PRIVATE -static-libstdc++ -static-libgcc)
   endforeach()
 endif()
+# Their start touches as few pages as it can: only the libraries they call are needed,
+# the functions and data no path reaches are left out (every source is compiled into
+# sections of its own, cmake/build_options.cmake), and the relative relocations are
+# packed (DT_RELR, glibc 2.36).
+foreach(converter ${SUITE_CONVERTERS})
+  target_link_options(${converter} PRIVATE -Wl,--as-needed -Wl,--gc-sections
+                      -Wl,-z,pack-relative-relocs)
+endforeach()
 
 install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_BINDIR})
 install(TARGETS voc_speaker LIBRARY DESTINATION ${SUITE_MODULEDIR})

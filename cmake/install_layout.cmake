@@ -1,7 +1,7 @@
 # Where an installed suite keeps its parts, below the prefix.
 set(SUITE_NAME voc-suite)
 set(SUITE_BINDIR bin)
-# The speaker module is private to the converters, found through their RUNPATH. Its
+# The speaker module is private to the converters, found beside them. Its
 # folder is the package's own below the multiarch library folder, as Debian keeps private
 # libraries: no program but the converters links it, so nothing runs ldconfig for it.
 if(CMAKE_LIBRARY_ARCHITECTURE)

@@ -46,9 +46,11 @@ if command -v xdg-mime >/dev/null; then
 fi
 grep -q '^\.TH VOCGAIN 1' <<<"$(gzip -dc "$prefix/share/man/man1/vocgain.1.gz")" ||
   fail "the installed vocgain page is not VOCGAIN(1)"
+# The converters find their module beside them, not through a RUNPATH that every library
+# they link would be looked for in first.
 for converter in "${converters[@]}"; do
-  runpath=$(readelf -d "$prefix/bin/$converter" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-  [[ $runpath == "\$ORIGIN/../$moduledir" ]] || fail "$converter has RUNPATH '$runpath'"
+  dynamic=$(readelf -d "$prefix/bin/$converter")
+  if grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic"; then fail "$converter has a search path"; fi
 done
 
 # Pipe mode, by name from PATH, in a folder far from the build and the prefix.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: the installed files of the suite, run-time dependencies found by
-# dpkg-shlibdeps, the fields Debian asks for, no ldconfig for the private module and no
-# lintian error.
+# The Debian package: the installed files of the suite, run-time dependencies (found by
+# dpkg-shlibdeps, and the libraries the converters load when they need them), the fields
+# Debian asks for, no ldconfig for the private module and no lintian error.
 # package_test.sh MODULEDIR: the speaker module's folder below /usr.
 set -euo pipefail
 : "${SUITE_BUILD:?the build tree}"
@@ -54,7 +54,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ -n $(field Description) ]] || fail "no Description"
 depends=$(field Depends)
-for library in libncursesw6 libsdl2-2.0-0 libc6 libstdc++6; do
+for library in libncursesw6 libtinfo6 libacl1 libattr1 libsdl2-2.0-0 libc6 libstdc++6; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] ||
     fail "Depends lacks $library: $depends"
 done

@@ -1,7 +1,8 @@
 #include "common/voc/voc.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "common/voc/rounding.h"
 
 namespace voc {
 
@@ -14,7 +15,7 @@ VocPrefix ReadVocPrefix(fileio::FileHandle source) {
 
 int32_t RateFromTimeConstant(uint8_t time_constant) {
   const double quotient = 1000000.0 / (256 - time_constant);
-  return static_cast<int32_t>(std::nearbyint(quotient));
+  return static_cast<int32_t>(RoundHalfEven(quotient));
 }
 
 void WriteTerminator(fileio::FileHandle target) {

@@ -1,6 +1,5 @@
 #include "pc/terminal/converter_host.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -22,15 +21,13 @@
 #include "pc/ports.h"
 #include "pc/speaker.h"
 #include "pc/stop_signal.h"
+#include "pc/terminal/curses_library.h"
 #include "pc/terminal/loaded_speaker.h"
 #include "pc/terminal/stream_keyboard.h"
 #include "pc/terminal/terminal_screen.h"
 #include "pc/terminal/terminal_signals.h"
 #include "pc/text_screen.h"
 #include "pc/virtual/board.h"
-
-// Last: term.h defines a macro for every terminal capability name.
-#include <term.h>
 
 namespace pc::terminal {
 namespace {
@@ -68,14 +65,21 @@ std::string TerminalProblem(std::string_view program_name, std::FILE* out) {
            ": TERM is not set, so the windows cannot be drawn; set it to the terminal's "
            "type (for example xterm-256color), or give the keys on standard input";
   }
+  std::string why;
+  const CursesLibrary* curses = LoadCurses(&why);
+  if (curses == nullptr) {
+    return name + ": the terminal library cannot be loaded (" + why +
+           "), so the windows cannot be drawn; install libncursesw6, or give the keys on "
+           "standard input";
+  }
   int result = 0;
-  if (setupterm(nullptr, fileno(out), &result) != OK) {
+  if (curses->setupterm(nullptr, fileno(out), &result) != OK) {
     return name + ": the terminal type \"" + type + "\" is not known";
   }
   // The windows need a terminal that can place the cursor (not "dumb", not a printer).
-  const char* placing = tigetstr(const_cast<char*>("cup"));
+  const char* placing = curses->tigetstr("cup");
   const bool can_draw = placing != nullptr && placing != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
+  curses->del_curterm(*curses->cur_term);
   if (!can_draw) {
     return name + ": the terminal type \"" + type +
            "\" cannot place the cursor, so the windows cannot be drawn; use a full terminal, "

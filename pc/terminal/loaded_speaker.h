@@ -7,10 +7,12 @@
 namespace pc::terminal {
 
 // The speaker of the sound output, loaded from the speaker module at the first tone. The
-// module is found through the program's RUNPATH ($ORIGIN/../lib/<multiarch>/voc-suite),
-// so the program finds it from any folder, in the build tree and installed alike. Without the
-// module, or without a sound output, it stays silent; the timing of the effects is the
-// clock's either way.
+// module is looked up by name (LD_LIBRARY_PATH and the system's folders), then beside the
+// program (its folder's ../lib/<multiarch>/voc-suite), so the program finds it from any
+// folder, in the build tree and installed alike. The programs carry no RUNPATH: every
+// library they link is found at once in the system's folders. Without the module, or
+// without a sound output, it stays silent; the timing of the effects is the clock's
+// either way.
 class LoadedSpeaker final : public Speaker {
  public:
   LoadedSpeaker() = default;

@@ -1,6 +1,5 @@
 #include "pc/terminal/terminal_screen.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "pc/terminal/cp437.h"
+#include "pc/terminal/curses_library.h"
 
 namespace pc::terminal {
 namespace {
@@ -24,24 +24,30 @@ TerminalScreen::TerminalScreen(std::FILE* out, std::FILE* in) : out_(out), in_(i
 
 TerminalScreen::~TerminalScreen() {
   if (screen_ == nullptr) return;
-  endwin();
-  delscreen(screen_);
+  curses_->endwin();
+  curses_->delscreen(screen_);
+  // Only now: a signal that ends the program meanwhile still gives the terminal back.
+  SetScreenUp(false);
 }
 
 void TerminalScreen::Activate() {
   if (screen_ != nullptr) return;
+  curses_ = LoadCurses();
+  if (curses_ == nullptr) return;  // no terminal library: nothing is drawn
+  const CursesLibrary& c = *curses_;
   UseUtf8();
-  screen_ = newterm(nullptr, out_, in_);
+  screen_ = c.newterm(nullptr, out_, in_);
   if (screen_ == nullptr) return;  // an unknown terminal: nothing is drawn
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // keys arrive as bytes and are decoded as the pipe's are
-  typeahead(-1);          // a waiting key must not cut an update short
-  if (has_colors() && start_color() == OK) {
-    colour_count_ = COLORS;
-    pair_limit_ = COLOR_PAIRS;
+  SetScreenUp(true);
+  c.cbreak();
+  c.noecho();
+  c.nonl();
+  c.intrflush(*c.stdscr, FALSE);
+  c.keypad(*c.stdscr, FALSE);  // keys arrive as bytes and are decoded as the pipe's are
+  c.typeahead(-1);             // a waiting key must not cut an update short
+  if (c.has_colors() && c.start_color() == OK) {
+    colour_count_ = *c.colors;
+    pair_limit_ = *c.color_pairs;
   }
   shown_valid_ = false;
 }
@@ -55,7 +61,7 @@ short TerminalScreen::PairFor(const TerminalColours& colours) {
   }
   const int pair = static_cast<int>(pairs_.size()) + 1;
   if (pair >= pair_limit_) return 0;  // out of pairs: the terminal's own colours
-  init_pair(static_cast<short>(pair), colours.foreground, colours.background);
+  curses_->init_pair(static_cast<short>(pair), colours.foreground, colours.background);
   pairs_.push_back(colours);
   return static_cast<short>(pair);
 }
@@ -67,9 +73,10 @@ void TerminalScreen::ShowCell(int column, int row, Cell cell) {
   if (colours.reverse) attributes |= A_REVERSE;
   const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
   cchar_t shown;
-  setcchar(&shown, text, attributes, PairFor(colours), nullptr);
+  curses_->setcchar(&shown, text, attributes, PairFor(colours), nullptr);
   // The n-string form does not move the cursor, so the bottom right cell is no special case.
-  mvadd_wchnstr(row, column, &shown, 1);
+  WINDOW* window = *curses_->stdscr;
+  if (curses_->wmove(window, row, column) != ERR) curses_->wadd_wchnstr(window, &shown, 1);
 }
 
 void TerminalScreen::Show() {
@@ -84,22 +91,23 @@ void TerminalScreen::Show() {
     }
   }
   shown_valid_ = true;
+  const CursesLibrary& c = *curses_;
   if (cursor_visible() && OnScreen(cursor_column(), cursor_row())) {
-    curs_set(1);
-    move(cursor_row(), cursor_column());
+    c.curs_set(1);
+    c.wmove(*c.stdscr, cursor_row(), cursor_column());
   } else {
-    curs_set(0);
+    c.curs_set(0);
   }
-  refresh();
+  c.wrefresh(*c.stdscr);
 }
 
 void TerminalScreen::Repaint() {
   if (screen_ == nullptr) return;
   winsize size{};
   if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
+    curses_->resizeterm(size.ws_row, size.ws_col);
   }
-  clear();  // the next refresh draws the whole terminal anew
+  curses_->wclear(*curses_->stdscr);  // the next refresh draws the whole terminal anew
   shown_valid_ = false;
   Show();
 }

@@ -12,9 +12,12 @@ struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
 namespace pc::terminal {
 
+struct CursesLibrary;
+
 // The text screen in a real terminal through ncursesw: 80 x 25 cells at the top left of
 // the alternate screen, code page 437 shown as Unicode, PC colours as the terminal has
-// them. Nothing reaches the terminal before Activate; the destructor gives it back.
+// them. Nothing reaches the terminal before Activate, which loads the terminal library;
+// the destructor gives it back.
 class TerminalScreen final : public TextScreen {
  public:
   // `out` and `in` are the terminal's streams; they stay the caller's.
@@ -36,6 +39,7 @@ class TerminalScreen final : public TextScreen {
 
   std::FILE* out_;
   std::FILE* in_;
+  const CursesLibrary* curses_ = nullptr;
   ::screen* screen_ = nullptr;
   int colour_count_ = 0;
   int pair_limit_ = 0;

@@ -1,11 +1,11 @@
 #include "pc/terminal/terminal_signals.h"
 
-#include <curses.h>
 #include <unistd.h>
 
 #include <array>
 
 #include "pc/stop_signal.h"
+#include "pc/terminal/curses_library.h"
 
 namespace pc::terminal {
 namespace {
@@ -29,9 +29,9 @@ volatile std::sig_atomic_t repaint = 0;
 }
 
 // endwin is not async-signal-safe, but the program is ending and nothing else can give
-// the terminal back; without a screen it does nothing.
+// the terminal back; without a screen up it is not called.
 [[noreturn]] void GiveBackAndExit(int signal) {
-  endwin();
+  EndScreenIfUp();
   DieBy(signal);
 }
 
@@ -45,7 +45,7 @@ void NoteStopOrExit(int signal) {
 // The handler was reset to the default on entry, so raising again ends the program as
 // the signal would have (with a core where that is the default).
 void GiveBackAndRaise(int signal) {
-  endwin();
+  EndScreenIfUp();
   raise(signal);
 }
 

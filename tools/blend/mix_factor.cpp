@@ -1,6 +1,9 @@
 #include "tools/blend/mix_factor.h"
 
-#include <charconv>
+#include <locale.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
 namespace blend {
@@ -8,6 +11,12 @@ namespace {
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers are read with the C locale's point, whatever the user's locale.
+locale_t NumberLocale() {
+  static const locale_t kLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  return kLocale;
+}
 
 }  // namespace
 
@@ -32,11 +41,12 @@ float NumericValue(std::string_view text) {
     }
   }
   if (!digit_seen) return 0.0f;
-  // from_chars takes no "+".
-  const size_t start = number[0] == '+' ? 1 : 0;
-  float value = 0.0f;
-  std::from_chars(number.data() + start, number.data() + number.size(), value);
-  return value;
+  // Rounded to the nearest single once (the C library's conversion, not from_chars, whose
+  // rounding-mode test would load libm for this alone). A number past the single range is
+  // taken as no number.
+  errno = 0;
+  const float value = strtof_l(number.c_str(), nullptr, NumberLocale());
+  return errno == ERANGE ? 0.0f : value;
 }
 
 float MixFactor(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/voc/rounding.h"
 #include "pc/keyboard.h"
 #include "pc/processor.h"
 
@@ -48,7 +49,7 @@ namespace {
 double ScaledValue(uint8_t byte, float volume_factor) {
   const int s = byte - 128;
   // The product of an 8-bit and a 24-bit value is exact in double precision.
-  return std::nearbyint(s * static_cast<double>(volume_factor)) + 128;
+  return voc::RoundHalfEven(s * static_cast<double>(volume_factor)) + 128;
 }
 
 }  // namespace

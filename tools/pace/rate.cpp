@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/voc/rounding.h"
+
 namespace pace {
 
 float SourceRate(uint8_t time_constant) {
@@ -25,7 +27,7 @@ bool RateAccepted(float requested_rate) {
 }
 
 int32_t NewTimeConstant(float requested_rate) {
-  const int32_t rate = static_cast<int32_t>(std::nearbyint(requested_rate));
+  const int32_t rate = static_cast<int32_t>(voc::RoundHalfEven(requested_rate));
   return 252 - 1000000 / rate;
 }
 

@@ -2,13 +2,13 @@
 
 #include "common/fileio/system_calls.h"
 
-#include <acl/libacl.h>
-#include <attr/libattr.h>
 #include <sys/random.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+
+#include "common/fileio/system/loaded_carry.h"
 
 namespace fileio::sys {
 
@@ -33,10 +33,10 @@ int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int
 }
 int Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
-  return ::perm_copy_fd(from_path, from, to_path, to, nullptr);
+  return LoadedPermCopy(from_path, from, to_path, to);
 }
 int CopyAttributes(const char* from_path, int from, const char* to_path, int to) {
-  return ::attr_copy_fd(from_path, from, to_path, to, nullptr, nullptr);
+  return LoadedAttrCopy(from_path, from, to_path, to);
 }
 ssize_t ReadLink(const char* path, char* buffer, size_t size) {
   return ::readlink(path, buffer, size);

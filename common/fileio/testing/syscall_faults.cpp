@@ -1,7 +1,5 @@
 #include "common/fileio/testing/syscall_faults.h"
 
-#include <acl/libacl.h>
-#include <attr/libattr.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <numeric>
 #include <utility>
 
+#include "common/fileio/system/loaded_carry.h"
 #include "common/fileio/system_calls.h"
 
 namespace fileio {
@@ -115,11 +114,10 @@ int Fchown(int fd, uid_t owner, gid_t group) {
   return Injected(Syscall::kCarry) ? -1 : ::fchown(fd, owner, group);
 }
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
-  return Injected(Syscall::kCarry) ? -1 : ::perm_copy_fd(from_path, from, to_path, to, nullptr);
+  return Injected(Syscall::kCarry) ? -1 : LoadedPermCopy(from_path, from, to_path, to);
 }
 int CopyAttributes(const char* from_path, int from, const char* to_path, int to) {
-  return Injected(Syscall::kCarry) ? -1
-                                   : ::attr_copy_fd(from_path, from, to_path, to, nullptr, nullptr);
+  return Injected(Syscall::kCarry) ? -1 : LoadedAttrCopy(from_path, from, to_path, to);
 }
 ssize_t ReadLink(const char* path, char* buffer, size_t size) {
   return Injected(Syscall::kStat) ? -1 : ::readlink(path, buffer, size);

@@ -1,0 +1,115 @@
+#include "pc/terminal/curses_library.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace pc::terminal {
+namespace {
+
+// The names of the run-time packages' libraries (libncursesw6, libtinfo6): the ABI the
+// code is built against.
+constexpr char kTerminfoName[] = "libtinfo.so.6";
+constexpr char kCursesName[] = "libncursesw.so.6";
+
+struct Loaded {
+  CursesLibrary library{};
+  bool ok = false;
+  std::string error;
+};
+
+// Finds `name` in `module` and stores it in `*slot`; false (with the error) when it is not
+// there.
+template <typename Slot>
+bool Find(void* module, const char* library_name, const char* name, Slot* slot,
+          std::string* error) {
+  void* found = dlsym(module, name);
+  if (found == nullptr) {
+    *error = std::string(library_name) + " has no " + name;
+    return false;
+  }
+  *slot = reinterpret_cast<Slot>(found);
+  return true;
+}
+
+void* Open(const char* name, std::string* error) {
+  void* module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* why = dlerror();
+    *error = why != nullptr ? why : std::string(name) + " cannot be loaded";
+  }
+  return module;
+}
+
+bool FillTerminfo(void* module, CursesLibrary& l, std::string* error) {
+  const char* n = kTerminfoName;
+  return Find(module, n, "setupterm", &l.setupterm, error) &&
+         Find(module, n, "tigetstr", &l.tigetstr, error) &&
+         Find(module, n, "del_curterm", &l.del_curterm, error) &&
+         Find(module, n, "cur_term", &l.cur_term, error) &&
+         Find(module, n, "cbreak", &l.cbreak, error) &&
+         Find(module, n, "intrflush", &l.intrflush, error) &&
+         Find(module, n, "keypad", &l.keypad, error) &&
+         Find(module, n, "typeahead", &l.typeahead, error) &&
+         Find(module, n, "curs_set", &l.curs_set, error) &&
+         Find(module, n, "stdscr", &l.stdscr, error);
+}
+
+bool FillCurses(void* module, CursesLibrary& l, std::string* error) {
+  const char* n = kCursesName;
+  return Find(module, n, "newterm", &l.newterm, error) &&
+         Find(module, n, "delscreen", &l.delscreen, error) &&
+         Find(module, n, "endwin", &l.endwin, error) &&
+         Find(module, n, "noecho", &l.noecho, error) && Find(module, n, "nonl", &l.nonl, error) &&
+         Find(module, n, "has_colors", &l.has_colors, error) &&
+         Find(module, n, "start_color", &l.start_color, error) &&
+         Find(module, n, "init_pair", &l.init_pair, error) &&
+         Find(module, n, "setcchar", &l.setcchar, error) &&
+         Find(module, n, "wmove", &l.wmove, error) &&
+         Find(module, n, "wadd_wchnstr", &l.wadd_wchnstr, error) &&
+         Find(module, n, "wrefresh", &l.wrefresh, error) &&
+         Find(module, n, "wclear", &l.wclear, error) &&
+         Find(module, n, "resizeterm", &l.resizeterm, error) &&
+         Find(module, n, "COLORS", &l.colors, error) &&
+         Find(module, n, "COLOR_PAIRS", &l.color_pairs, error);
+}
+
+Loaded LoadOnce() {
+  Loaded loaded;
+  void* terminfo = Open(kTerminfoName, &loaded.error);
+  if (terminfo == nullptr || !FillTerminfo(terminfo, loaded.library, &loaded.error)) {
+    return loaded;
+  }
+  void* curses = Open(kCursesName, &loaded.error);
+  if (curses == nullptr || !FillCurses(curses, loaded.library, &loaded.error)) return loaded;
+  loaded.ok = true;
+  return loaded;
+}
+
+// Set once the library is complete; read by the signal path without a lock.
+std::atomic<const CursesLibrary*> loaded_library{nullptr};
+std::atomic<bool> screen_up{false};
+
+}  // namespace
+
+const CursesLibrary* LoadCurses(std::string* error) {
+  // The modules stay loaded for the process: the pointers in the table live as long.
+  static const Loaded kLoaded = LoadOnce();
+  if (!kLoaded.ok) {
+    if (error != nullptr) *error = kLoaded.error;
+    return nullptr;
+  }
+  loaded_library.store(&kLoaded.library);
+  return &kLoaded.library;
+}
+
+const CursesLibrary* LoadedCurses() { return loaded_library.load(); }
+
+void EndScreenIfUp() {
+  const CursesLibrary* library = loaded_library.load();
+  if (library != nullptr && screen_up.load()) library->endwin();
+}
+
+void SetScreenUp(bool up) { screen_up.store(up); }
+
+}  // namespace pc::terminal

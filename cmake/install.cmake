@@ -9,12 +9,12 @@ if(NOT VOC_SANITIZE AND NOT VOC_FUZZ)
   endforeach()
 endif()
 # Their start touches as few pages as it can: only the libraries they call are needed,
-# the functions and data no path reaches are left out (every source is compiled into
-# sections of its own, cmake/build_options.cmake), and the relative relocations are
-# packed (DT_RELR, glibc 2.36).
+# and the functions and data no path reaches are left out (every source is compiled into
+# sections of its own, cmake/build_options.cmake). Packed relative relocations (-z
+# pack-relative-relocs) saved about one page fault, and would need a libc6 (>= 2.36) that
+# dpkg-shlibdeps does not see.
 foreach(converter ${SUITE_CONVERTERS})
-  target_link_options(${converter} PRIVATE -Wl,--as-needed -Wl,--gc-sections
-                      -Wl,-z,pack-relative-relocs)
+  target_link_options(${converter} PRIVATE -Wl,--as-needed -Wl,--gc-sections)
 endforeach()
 
 install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_BINDIR})

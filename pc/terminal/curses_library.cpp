@@ -103,8 +103,6 @@ const CursesLibrary* LoadCurses(std::string* error) {
   return &kLoaded.library;
 }
 
-const CursesLibrary* LoadedCurses() { return loaded_library.load(); }
-
 void EndScreenIfUp() {
   const CursesLibrary* library = loaded_library.load();
   if (library != nullptr && screen_up.load()) library->endwin();

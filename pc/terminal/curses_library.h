@@ -49,9 +49,6 @@ struct CursesLibrary {
 // loaded, with `*error` (when given) saying which part is missing and why.
 const CursesLibrary* LoadCurses(std::string* error = nullptr);
 
-// The library once loaded, else null: for paths that must not load it (a signal handler).
-const CursesLibrary* LoadedCurses();
-
 // Gives the terminal back (endwin) while a screen is up; does nothing otherwise. Safe to
 // call from the handler of a signal that ends the program.
 void EndScreenIfUp();

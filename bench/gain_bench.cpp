@@ -11,12 +11,14 @@
 
 namespace {
 
-// Arg 1: the way the processor allows (AVX2 where it has it); arg 0: SSE2 sixteen at a
-// time; arg 2: every byte through the table.
+// Arg 3: the way the processor allows (the table sixty-four at a time where it has AVX-512
+// VBMI); arg 1: AVX2 thirty-two at a time; arg 0: SSE2 sixteen at a time; arg 2: every
+// byte through the table.
 void BM_ScaleChunk(benchmark::State& state) {
   gain::SampleMap map = gain::MakeSampleMap(1.5f);
+  if (state.range(0) < 3) map.vbmi = false;
   if (state.range(0) < 1) map.avx2 = false;
-  if (state.range(0) == 2) map.vector_exact = false;
+  if (state.range(0) == 2) map.avx2 = map.vector_exact = false;
   pc::headless::ScriptedKeyboard keys;  // nothing waiting: every poll is empty
   pc::MonotonicClock clock;
   pc::PacedKeyboard keyboard(keys, clock);
@@ -29,6 +31,6 @@ void BM_ScaleChunk(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * chunk.size());
 }
-BENCHMARK(BM_ScaleChunk)->Arg(1)->Arg(0)->Arg(2);
+BENCHMARK(BM_ScaleChunk)->Arg(3)->Arg(1)->Arg(0)->Arg(2);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The mixer's inner loop: one 4096-byte chunk of two sources mixed at 50 %.
+// The mixer's inner loop: one 4096-byte chunk of two sources mixed at 50 %, the widest
+// way the processor has (arg 0) and SSE2 alone (arg 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,12 +16,13 @@ void BM_MixChunk(benchmark::State& state) {
     b[i] = static_cast<uint8_t>(i * 13 + 5);
   }
   for (auto _ : state) {
-    blend::MixChunk(a, b, 0.5f, out);
+    blend::MixChunk(a, b, 0.5f, out,
+                    state.range(0) == 0 ? blend::MixWay::kWidest : blend::MixWay::kSse2);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
 }
-BENCHMARK(BM_MixChunk);
+BENCHMARK(BM_MixChunk)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -80,8 +80,8 @@ class FfmpegChain {
 };
 
 const FfmpegChain& Chain() {
-  static const FfmpegChain chain;
-  return chain;
+  static const FfmpegChain kChain;
+  return kChain;
 }
 
 void BM_ExamineFfmpegChain(benchmark::State& state) {

@@ -95,4 +95,8 @@ chain pace_chain 1 54 0 "$(block 1 20002 0 144)" "$(block 2 1000 20 96)" "$(bloc
 chain blend_two_chains 3 50 0 "$(block 1 5002 0 144)" "$(block 2 1000 3 112)" \
   "$(block 255 0 0 0)" "$(block 1 3002 0 48)" "$(block 3 1000 2 0)"
 chain gain_escape_keep 48 20 1 "$(block 1 30002 0 144)" "$(block 2 9000 2 100)"
+# FFmpeg's shape over many read windows, its heads crossing their ends, one shorter block
+# between, read backwards.
+chain back_ffmpeg_like_broken 2 0 0 "$(block 1 259 0 144)" "$(block 2 256 1200 112)" \
+  "$(block 2 255 0 100)" "$(block 2 256 1200 120)"
 ls -l "$corpus"/* >&2

@@ -49,6 +49,14 @@ ReadResult ReadAt(fileio::FileHandle source, int64_t physical, std::span<uint8_t
   return ReadOutcome();
 }
 
+// Copies `count` blocks of `length` bytes each, `stride` apart from `in` on, one after
+// the other to `out`.
+void CopyStrided(const uint8_t* in, int64_t length, int64_t stride, int64_t count, uint8_t* out) {
+  for (; count > 0; --count, in += stride, out += length) {
+    std::memcpy(out, in, static_cast<size_t>(length));
+  }
+}
+
 SourceCheck Refusal(SourceCheck::Verdict verdict, std::string words = {}, std::string detail = {}) {
   return {verdict, std::move(words), std::move(detail)};
 }
@@ -111,7 +119,7 @@ SourceCheck SourceView::Walk() {
   mapped_ = true;
   // The examination's first read holds the first head's type byte, when the file has one.
   const int first_byte = size_ > kFirstHead ? At(kFirstHead) : kBroken;
-  int blocks = 0;
+  int64_t blocks = 0;
   int first_type = kBroken;
   uint8_t time_constant = 0, pack_byte = 0;
   std::string problem, problem_detail;
@@ -168,6 +176,7 @@ SourceCheck SourceView::Walk() {
     if (head.physical - checkpoints_.back().physical >= kCheckpointSpacing) {
       checkpoints_.push_back(head);
     }
+    if (mapped_ && block.type <= kContinuation) blocks += FollowRun(&head);
   }
 
   // A chain that cannot be followed to the end, or one sound block: the file as it stands;
@@ -221,6 +230,32 @@ bool SourceView::MapBlock(const Block& block, int64_t logical) {
     runs_.push_back({logical, block.data, block.sample_count, 0, 1});
   }
   return true;
+}
+
+int64_t SourceView::FollowRun(Mark* head) {
+  if (runs_.empty()) return 0;
+  Run& run = runs_.back();
+  // Continuations back to back, each as long as the run's blocks: every next head is
+  // the same four bytes, kHeadSize + length further on.
+  if (run.physical < 0 || run.count < 2 || run.stride != run.length + kHeadSize) return 0;
+  const uint32_t expected = kContinuation | static_cast<uint32_t>(run.length) << 8;
+  const int64_t window_end = window_start_ + window_count_;
+  int64_t at = head->physical;
+  int64_t followed = 0;
+  while (at + kHeadSize <= window_end && at + run.stride <= size_) {
+    const uint32_t word =
+        At(at) | At(at + 1) << 8 | At(at + 2) << 16 | static_cast<uint32_t>(At(at + 3)) << 24;
+    if (word != expected) break;
+    at += run.stride;
+    ++followed;
+    if (at - checkpoints_.back().physical >= kCheckpointSpacing) {
+      checkpoints_.push_back({head->logical + followed * run.length, at});
+    }
+  }
+  run.count += followed;
+  head->logical += followed * run.length;
+  head->physical = at;
+  return followed;
 }
 
 std::string SourceView::WordsForFormat(int64_t head, int type, int64_t next) {
@@ -346,25 +381,47 @@ SourceView::ReadResult SourceView::CopyRun(const Run& run, int64_t from, int64_t
     std::fill(out, out + (to - from), kSilenceByte);
     return ReadResult::kOk;
   }
-  const int64_t first = (from - run.logical) / run.length;
-  const int64_t last = (to - 1 - run.logical) / run.length;
-  for (int64_t i = 0; i <= last - first; ++i) {
-    const int64_t block = backward ? last - i : first + i;
-    const int64_t start = run.logical + block * run.length;
-    const int64_t piece_from = std::max(from, start);
-    const int64_t piece_to = std::min(to, start + run.length);
-    const int64_t physical = run.physical + block * run.stride + (piece_from - start);
-    if (physical >= window_start_ &&
-        physical + (piece_to - piece_from) <= window_start_ + window_count_) {
-      std::memcpy(out + (piece_from - from), window_.data() + (physical - window_start_),
-                  static_cast<size_t>(piece_to - piece_from));
+  auto start_of = [&run](int64_t block) { return run.logical + block * run.length; };
+  int64_t low = (from - run.logical) / run.length;  // the blocks not yet copied
+  int64_t high = (to - 1 - run.logical) / run.length;
+  // The blocks wanted whole; a piece of a block can only be wanted at either end.
+  const int64_t whole_low = from > start_of(low) ? low + 1 : low;
+  const int64_t whole_high = to < start_of(high) + run.length ? high - 1 : high;
+  while (low <= high) {
+    const int64_t block = backward ? high : low;
+    const int64_t data = run.physical + block * run.stride;
+    if (block >= whole_low && block <= whole_high && data >= window_start_ &&
+        data + run.length <= window_start_ + window_count_) {
+      // This block and the whole ones beside it that the window holds too, in one loop.
+      int64_t first = block, count = 1;
+      if (run.stride > 0 && !backward) {
+        const int64_t fit = (window_start_ + window_count_ - data - run.length) / run.stride + 1;
+        count = std::min(whole_high - block + 1, fit);
+      } else if (run.stride > 0) {
+        count = std::min(block - whole_low + 1, (data - window_start_) / run.stride + 1);
+        first = block - count + 1;
+      }
+      CopyStrided(window_.data() + (run.physical + first * run.stride - window_start_), run.length,
+                  run.stride, count, out + (start_of(first) - from));
+      if (backward) {
+        high -= count;
+      } else {
+        low += count;
+      }
       continue;
     }
+    const int64_t piece_from = std::max(from, start_of(block));
+    const int64_t piece_to = std::min(to, start_of(block) + run.length);
     if (const ReadResult r =
-            Copy(physical, {out + (piece_from - from), static_cast<size_t>(piece_to - piece_from)},
-                 backward);
+            Copy(data + (piece_from - start_of(block)),
+                 {out + (piece_from - from), static_cast<size_t>(piece_to - piece_from)}, backward);
         r != ReadResult::kOk) {
       return r;
+    }
+    if (backward) {
+      --high;
+    } else {
+      ++low;
     }
   }
   return ReadResult::kOk;

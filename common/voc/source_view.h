@@ -91,6 +91,10 @@ class SourceView {
   std::string WordsForFormat(int64_t head, int type, int64_t next);
   // Adds a block's samples to the map; false when the map would grow past its bound.
   bool MapBlock(const Block& block, int64_t logical);
+  // Follows the blocks from `head` on that continue the map's last run the way its
+  // blocks follow each other, as far as the window holds their heads: a fast path past
+  // the thousands of equal heads of an FFmpeg chain. Gives how many it passed.
+  int64_t FollowRun(Mark* head);
   // The samples [sample, sample + out.size()) through the map, or by walking the heads.
   ReadResult ReadMapped(int64_t sample, std::span<uint8_t> out);
   ReadResult ReadWalked(int64_t sample, std::span<uint8_t> out);

@@ -156,6 +156,9 @@ TEST_F(SourceViewTest, ChainsAreReadAsTheyStandMergedOrRefused) {
        Verdict::kReadable, "", StandsFor(abc)},
       {"1 + 2, the last block reaching the last byte", Join({Header(), Sound(a), Block(2, b)}),
        Verdict::kReadable, "", StandsFor(ab)},
+      {"an empty sound block, then continuations",
+       Join({Header(), Sound({}), Block(2, b), Block(2, b), Block(2, b), kTerminator}),
+       Verdict::kReadable, "", StandsFor(Join({b, b, b}))},
       {"1 + 1 at one rate", Join({Header(), Sound(a), Sound(b), kTerminator}), Verdict::kReadable,
        "", StandsFor(ab)},
       {"silence, marker and text",
@@ -426,6 +429,83 @@ TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
     // The file shrinks between the examination and the read.
     std::filesystem::resize_file("SRC.VOC", file->size() / 2);
     EXPECT_EQ(view.Read(near_end, tail), ReadResult::kShort);
+  }
+}
+
+// Thousands of continuations of one size, as FFmpeg writes them, over several windows,
+// with one block that breaks their pattern: at a head that crosses a window's end, and
+// at one inside a window.
+TEST_F(SourceViewTest, EqualContinuationsAreFollowedAcrossWindowsAndAHeadOutOfTheirPatternIsSeen) {
+  constexpr int kBlocks = 2200;
+  constexpr int64_t kWindow = 128 * 1024;
+  // A first block of this length puts the head of continuation `crossing` two bytes
+  // before the first window's end.
+  const int crossing = 503;
+  const Bytes first = Samples(static_cast<size_t>(kWindow - 2 - kPrefixSize - 260 * crossing), 9);
+  ASSERT_EQ((Header().size() + 6 + first.size() + 260 * crossing) % kWindow, kWindow - 2);
+  const int inside = 1500;
+
+  struct Odd {
+    const char* name;
+    Bytes block;
+    std::optional<Bytes> samples;  // what it adds to the sound; none: the chain is refused
+  };
+  const Bytes short_piece = Samples(255, 4);
+  const Odd odds[] = {
+      {"none", Block(2, Samples(256, 5)), Samples(256, 5)},
+      {"a shorter continuation", Block(2, short_piece), short_piece},
+      {"silence", Silence(255), Bytes(256, kSilenceByte)},
+      {"a sound block", Sound(Samples(254, 6)), Samples(254, 6)},
+      {"a stereo head", Block(8, {0, 0, 0, 1}), std::nullopt},
+  };
+  for (const int at : {crossing, inside}) {
+    for (const Odd& odd : odds) {
+      SCOPED_TRACE(std::string(odd.name) + " at block " + std::to_string(at));
+      Bytes file = Join({Header(), Sound(first)});
+      Bytes samples = first;
+      for (int i = 0; i < kBlocks; ++i) {
+        if (i == at) {
+          file.insert(file.end(), odd.block.begin(), odd.block.end());
+          if (odd.samples) samples.insert(samples.end(), odd.samples->begin(), odd.samples->end());
+          continue;
+        }
+        const Bytes piece = Samples(256, i), block = Block(2, piece);
+        file.insert(file.end(), block.begin(), block.end());
+        samples.insert(samples.end(), piece.begin(), piece.end());
+      }
+      file = Join({file, kTerminator});
+      Put("SRC.VOC", file);
+      SourceView view;
+      const SourceCheck check = Examine("SRC.VOC", &view);
+      if (!odd.samples) {
+        EXPECT_EQ(check.verdict, Verdict::kUnsupported);
+        EXPECT_EQ(check.detail, "block type 8");
+        continue;
+      }
+      ASSERT_EQ(check.verdict, Verdict::kReadable);
+      ASSERT_TRUE(view.merged());
+      const Bytes stands_for = StandsFor(samples);
+      ASSERT_EQ(view.length(), static_cast<int64_t>(stands_for.size()));
+      EXPECT_TRUE(std::equal(view.prefix().begin(), view.prefix().end(), stands_for.begin()));
+      // Front to back in batches as the converters read, then back to front in VOCBACK's
+      // chunks.
+      Bytes got(stands_for.size(), 0xEE);
+      std::copy(view.prefix().begin(), view.prefix().end(), got.begin());
+      for (int64_t offset = kPrefixSize; offset < view.length(); offset += kWindow) {
+        const auto count = static_cast<size_t>(std::min(kWindow, view.length() - offset));
+        ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset), count)),
+                  ReadResult::kOk);
+      }
+      EXPECT_EQ(got, stands_for);
+      std::fill(got.begin() + kPrefixSize, got.end(), 0xEE);
+      for (int64_t end = view.length(); end > kPrefixSize; end -= 10240) {
+        const int64_t offset = std::max<int64_t>(kPrefixSize, end - 10240);
+        ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset),
+                                                           static_cast<size_t>(end - offset))),
+                  ReadResult::kOk);
+      }
+      EXPECT_EQ(got, stands_for);
+    }
   }
 }
 

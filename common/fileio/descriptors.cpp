@@ -1,6 +1,7 @@
 #include "common/fileio/descriptors.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 
 #include "common/fileio/errno_causes.h"
@@ -34,6 +35,11 @@ FileHandle AsFileHandle(int fd) {
     return kNoFile;
   }
   return static_cast<FileHandle>(fd);
+}
+
+std::string TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
 }  // namespace fileio::internal

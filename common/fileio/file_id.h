@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <optional>
-
-#include "common/fileio/file_access.h"
 
 namespace fileio {
 
@@ -22,8 +19,5 @@ struct FileId {
 inline FileId IdOf(const struct stat& info) {
   return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
-
-// The identity of an open file; empty (with the error number) when it cannot be told.
-std::optional<FileId> IdOfHandle(FileHandle handle);
 
 }  // namespace fileio

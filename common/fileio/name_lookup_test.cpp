@@ -1,3 +1,5 @@
+#include "common/fileio/name_lookup.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "common/fileio/file_access.h"
-#include "common/fileio/name_lookup.h"
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 

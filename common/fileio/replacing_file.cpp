@@ -51,12 +51,6 @@ std::string_view BaseOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Where data waits that has no folder of its own to wait in.
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
 // fs.protected_regular: 0 when it cannot be read.
 int ProtectedRegular() {
   std::ifstream setting("/proc/sys/fs/protected_regular");
@@ -304,13 +298,15 @@ FileHandle ReplacingFile::Create() {
   FileSetError(0);
   if (to_output_) {
     in_place_ = true;
-    if (!CreateIn(TemporaryFolder(), TemporaryFolder() + "/voc")) return kNoFile;
+    if (!CreateIn(internal::TemporaryFolder(), internal::TemporaryFolder() + "/voc"))
+      return kNoFile;
   } else if (!CreateIn(FolderOf(final_), final_)) {
     // A folder that takes no new file still lets a file the user may write be rewritten;
     // the data waits in $TMPDIR.
     if (target_ < 0) return kNoFile;
     const int error = FileError();
-    if (!CreateIn(TemporaryFolder(), TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
+    if (!CreateIn(internal::TemporaryFolder(),
+                  internal::TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
       FileSetError(error);
       return kNoFile;
     }

@@ -11,18 +11,12 @@
 
 #include "common/fileio/descriptors.h"
 #include "common/fileio/errno_causes.h"
-#include "common/fileio/error_numbers.h"
 #include "common/fileio/system_calls.h"
 
 namespace fileio {
 namespace {
 
 constexpr size_t kCopyBytes = 64 * 1024;
-
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
 
 // A file no name leads to: O_TMPFILE where the file system has it, else a fresh name
 // removed at once. -1 with errno set when the folder takes no file.
@@ -35,8 +29,8 @@ int UnnamedFile(const std::string& folder) {
   return named;
 }
 
-// Copies standard input into `fd`; false with the error recorded.
-bool CopyInto(int fd) {
+// Copies standard input into `handle`; false with the error recorded.
+bool CopyInto(FileHandle handle) {
   std::vector<uint8_t> buffer(kCopyBytes);
   int64_t copied = 0;
   while (copied <= kLargestFile) {
@@ -47,15 +41,8 @@ bool CopyInto(int fd) {
       FileSetError(NumberOfErrno(errno));
       return false;
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = sys::Write(fd, buffer.data() + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        FileSetError(put < 0 ? NumberOfErrno(errno) : kDiskFull);
-        return false;
-      }
-      done += put;
-    }
+    FileWrite(handle, {buffer.data(), static_cast<size_t>(got)});
+    if (FileFailed() != 0) return false;
     copied += got;
   }
   return true;
@@ -63,21 +50,22 @@ bool CopyInto(int fd) {
 
 }  // namespace
 
-FileHandle CopyStandardInput(int* error) {
+FileHandle CopyStandardInput() {
   FileSetError(0);
-  *error = 0;
-  if (isatty(STDIN_FILENO) != 0) {
-    FileSetError(kAccessDenied);
-  } else if (const int fd = UnnamedFile(TemporaryFolder()); fd < 0) {
+  const int fd = UnnamedFile(internal::TemporaryFolder());
+  if (fd < 0) {
     FileSetError(NumberOfErrno(errno));
-  } else if (!CopyInto(fd) || sys::Lseek(fd, 0, SEEK_SET) < 0) {
-    const int failure = FileError() != 0 ? FileError() : NumberOfErrno(errno);
-    sys::Close(fd);
-    FileSetError(failure);
-  } else if (const FileHandle handle = internal::AsFileHandle(fd); handle != kNoFile) {
-    return handle;
+    return kNoFile;
   }
-  *error = FileError();
+  const FileHandle handle = internal::AsFileHandle(fd);
+  if (handle == kNoFile) return kNoFile;
+  if (CopyInto(handle)) {
+    FileSeek(handle, 0);
+    if (FileFailed() == 0) return handle;
+  }
+  const int failure = FileError();
+  FileClose(handle);
+  FileSetError(failure);
   return kNoFile;
 }
 

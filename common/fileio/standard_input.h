@@ -10,8 +10,7 @@ namespace fileio {
 // Copies standard input to its end into a new unnamed file in $TMPDIR (or /tmp), and
 // gives that file open for reading at offset 0. A copy that passes kLargestFile stops
 // there: the file then shows a length too large for a VOC file. kNoFile, with the error
-// number in `*error`, when the copy cannot be made; standard input that is a terminal
-// gives 75.
-FileHandle CopyStandardInput(int* error);
+// number in FileError(), when the copy cannot be made.
+FileHandle CopyStandardInput();
 
 }  // namespace fileio

@@ -13,9 +13,8 @@ SourceFile::SourceFile(ConverterShell& shell, std::string name)
 int SourceFile::OpenFile(std::string_view* step) {
   if (name_ != kStandardStream) return source_.Open(name_, step);
   *step = "read";
-  int error = 0;
-  const fileio::FileHandle copy = fileio::CopyStandardInput(&error);
-  if (copy == fileio::kNoFile) return error;
+  const fileio::FileHandle copy = fileio::CopyStandardInput();
+  if (copy == fileio::kNoFile) return fileio::FileError();
   return source_.Adopt(copy);
 }
 

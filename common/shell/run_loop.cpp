@@ -25,6 +25,17 @@ int Interrupted(ConverterShell& shell, TargetFile& target) {
   return 128 + pc::PendingStopSignal();
 }
 
+bool TellPartDeleted(ConverterShell& shell, const TargetFile& target, std::string_view deleted) {
+  const bool earlier = target.had_file();
+  if (earlier) {
+    shell.machine().console.Message(
+        NamedText{"part deleted; the earlier ", target.name(), " is kept as it was"}.Whole());
+  } else {
+    shell.machine().console.Message(deleted);
+  }
+  return earlier;
+}
+
 bool KeepUnlessChanged(TargetFile& target, std::initializer_list<SourceFile*> sources, bool patch,
                        std::optional<uint8_t> new_time_constant) {
   for (SourceFile* source : sources) {
@@ -115,15 +126,9 @@ int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant,
     if (pc::PendingStopSignal() != 0) return Interrupted(shell_, target_);
     if (!keep) {
       target_.Discard();
-      const bool earlier = NameHoldsAFile(target_.name());
+      const bool earlier = TellPartDeleted(shell_, target_, kFileDeleted);
       shell_.kit().WinPrint(kMainWindow, kKeyHintColumn, shell_.layout().key_hint_row,
                             kMainAttribute, earlier ? kEarlierKept : kFileDeleted);
-      if (earlier) {
-        shell_.machine().console.Message(
-            NamedText{"part deleted; the earlier ", target_.name(), " is kept as it was"}.Whole());
-      } else {
-        shell_.machine().console.Message(kFileDeleted);
-      }
       return kExitStopped;
     }
     if (!target_.WriteTerminator()) return kExitFailed;

@@ -76,6 +76,10 @@ class RunLoop {
 bool KeepUnlessChanged(TargetFile& target, std::initializer_list<SourceFile*> sources, bool patch,
                        std::optional<uint8_t> new_time_constant = {});
 
+// After Esc then N, the target discarded: the console's line, `deleted` where no earlier
+// file of the name stays. True when one stays.
+bool TellPartDeleted(ConverterShell& shell, const TargetFile& target, std::string_view deleted);
+
 // After a stop signal: the target removed, one line saying so. Returns 128 + the signal.
 int Interrupted(ConverterShell& shell, TargetFile& target);
 

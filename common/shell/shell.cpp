@@ -1,6 +1,5 @@
 #include "common/shell/shell.h"
 
-#include <filesystem>
 #include <system_error>
 
 #include "common/fileio/file_access.h"
@@ -25,11 +24,6 @@ NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& c
     list += (list.empty() ? "" : ", ") + text::EscapedName(candidate);
   }
   return {"", std::string(name), " matches several files: " + list};
-}
-
-bool NameHoldsAFile(const std::string& name) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(name, error);
 }
 
 std::string FieldText(std::string_view name, int width) {
@@ -70,7 +64,6 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
     case Options::Ask::kRun:
       break;
   }
-  plain_tool_ = options_.plain_tool;
   if (layout_.options.name_count != 2) return Start::kMainScreen;  // the mixer takes its own
   // Names keep the spelling they were given: a new file takes it, and an existing one
   // is found through it first (the form shows them folded, as DOS did).
@@ -109,7 +102,7 @@ void ConverterShell::ReportWritten(std::string_view target, const std::vector<st
   }
   if (!summary.complete) line += " (stopped; the part is kept)";
   machine_.console.Note(line);
-  if (!plain_tool_ && summary.complete) {
+  if (!plain_tool() && summary.complete) {
     machine_.console.Note("again: " + RepeatingCommand(program, summary.again, names));
   }
 }
@@ -186,7 +179,7 @@ bool ConverterShell::RunNameForm() {
 bool ConverterShell::AcceptSource(std::string& name) {
   // "-" is standard input, which carries the keys unless the converter runs as a plain tool.
   if (name == "-") {
-    if (plain_tool_) return true;
+    if (plain_tool()) return true;
     machine_.console.Message(
         "a source \"-\" (standard input) needs the setting as an option, or --batch");
     name.clear();
@@ -222,7 +215,7 @@ void ConverterShell::TellWhyNoSource(const std::string& name) {
   if (!windows_open_) {
     // A command-line name: told once on stderr, and in the window when it opens.
     machine_.console.Error(text.Whole());
-    if (!plain_tool_) untold_source_ = text;
+    if (!plain_tool()) untold_source_ = text;
     return;
   }
   // In the form the window shows an ambiguous name; the other refusals only clear the
@@ -282,7 +275,7 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
 
 int ConverterShell::EndSequence(int status) {
   // A plain command-line tool ends without a tone.
-  if (!plain_tool_) sound::PlayEffect(machine_, kEndEffect);
+  if (!plain_tool()) sound::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
   return status;

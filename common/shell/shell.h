@@ -119,8 +119,8 @@ class ConverterShell {
                      const RunSummary& summary);
 
   // A setting option or --batch was given: no window, no form, no prompt, no key.
-  bool plain_tool() const { return plain_tool_; }
-  void set_plain_tool(bool on) { plain_tool_ = on; }
+  bool plain_tool() const { return options_.plain_tool; }
+  void set_plain_tool(bool on) { options_.plain_tool = on; }
 
   pc::Machine& machine() { return machine_; }
   kit::Kit& kit() { return kit_; }
@@ -141,7 +141,6 @@ class ConverterShell {
   kit::Kit kit_;
   Options options_;
   bool both_named_ = false;
-  bool plain_tool_ = false;
   bool windows_open_ = false;
   // A command-line source refused before the windows opened, shown when they do.
   std::optional<NamedText> untold_source_;
@@ -155,10 +154,6 @@ int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_lin
 // "OUT.VOC matches several files: out.voc, Out.voc" for a name the case-blind lookup
 // finds more than once.
 NamedText AmbiguousText(std::string_view name, const std::vector<std::string>& candidates);
-
-// True when `name`, spelled exactly so, holds a regular file: after Esc then N, an
-// earlier target of that name is still there.
-bool NameHoldsAFile(const std::string& name);
 
 // A name fitted to a form field: padded with blanks or cut to the width.
 std::string FieldText(std::string_view name, int width = kNameWidth);

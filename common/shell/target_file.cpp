@@ -100,7 +100,6 @@ bool TargetFile::Create() {
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
-  size_ += static_cast<int64_t>(bytes.size());
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
     fileio::FileWrite(handle_, ready);
     if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
@@ -142,6 +141,11 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
     return Fail(text);
   }
   return Fail(file_.failed_step(), name(), error);
+}
+
+bool TargetFile::had_file() const {
+  const auto& found = file_.found();
+  return found && S_ISREG(found->mode);
 }
 
 void TargetFile::Discard() {

@@ -61,8 +61,11 @@ class TargetFile {
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;
   int exit_status() const { return exit_status_; }
+  // True when the name led to a regular file when it was checked: a discarded target
+  // leaves that earlier file as it was.
+  bool had_file() const;
   // The bytes written to the target so far.
-  int64_t size() const { return size_; }
+  int64_t size() const { return batch_.end_offset(); }
 
  private:
   bool CheckStandardOutput();
@@ -77,7 +80,6 @@ class TargetFile {
   fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
   WriteBatch batch_;
   int exit_status_ = kExitOk;
-  int64_t size_ = 0;
 };
 
 }  // namespace shell

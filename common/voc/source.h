@@ -29,7 +29,6 @@ class Source {
   // error number.
   int Adopt(fileio::FileHandle handle);
   void Close();
-  bool is_open() const { return handle_ != fileio::kNoFile; }
 
   // The file's own length in 64 bits, as the handle told it when opened.
   int64_t size() const { return stamp_.size; }
@@ -64,8 +63,6 @@ class Source {
   fileio::FileHandle handle() const { return handle_; }
 
  private:
-  bool TakeStamp();
-
   fileio::FileHandle handle_ = fileio::kNoFile;
   fileio::FileStamp stamp_;
   SourceView view_;

@@ -135,17 +135,11 @@ int KeepOrDelete(shell::ConverterShell& shell, shell::SourceFile& source, shell:
   target.Discard();
   PrintHintRow(shell, column, std::string(question.size(), ' '));
   // An earlier file of the name stays as it was: the text says so where "Deleted." stood.
-  const bool earlier = shell::NameHoldsAFile(target.name());
+  const bool earlier = target.had_file();
   const shell::NamedText told{earlier ? "Old " : "", shown_name,
                               std::string(earlier ? kKeptText : kDeletedText)};
   PrintHintRow(shell, kDeletedColumn, told.Fitted(kInteriorWidth - kDeletedColumn));
-  if (earlier) {
-    shell.machine().console.Message(
-        shell::NamedText{"part deleted; the earlier ", target.name(), " is kept as it was"}
-            .Whole());
-  } else {
-    shell.machine().console.Message(told.Whole());
-  }
+  shell::TellPartDeleted(shell, target, told.Whole());
   return shell::kExitStopped;
 }
 

@@ -61,9 +61,7 @@ void StdConsole::Note(std::string_view line) {
     notes_.emplace_back(line);
     return;
   }
-  const std::string whole = std::string(line) + "\n";
-  std::fwrite(whole.data(), 1, whole.size(), stderr);
-  std::fflush(stderr);
+  WriteErrorLine({}, line);
 }
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "pc/stop_signal.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace pc {
@@ -13,5 +15,18 @@ volatile std::sig_atomic_t stop_signal = 0;
 int PendingStopSignal() { return stop_signal; }
 
 void NoteStopSignal(int signal) { stop_signal = signal; }
+
+void EndBySignal(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
 
 }  // namespace pc

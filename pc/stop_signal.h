@@ -12,4 +12,10 @@ int PendingStopSignal();
 // Notes a stop signal (0 clears it). Safe inside a signal handler.
 void NoteStopSignal(int signal);
 
+// Ends the process by `signal` itself, so that a shell or make sees a death by that
+// signal (status 128 + signal): the default disposition back, the signal unblocked,
+// raised again. A signal whose default is to go on exits with that status all the same.
+// Safe inside a signal handler.
+[[noreturn]] void EndBySignal(int signal);
+
 }  // namespace pc

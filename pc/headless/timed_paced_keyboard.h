@@ -25,8 +25,6 @@ class TimedPacedKeyboard final : public Keyboard {
   }
   std::optional<Key> Wait() override { return paced_.Wait(); }
 
-  int64_t nanos_per_step() const { return nanos_per_step_; }
-
  private:
   bool RunSteps(size_t count, StepRange range) override {
     return paced_.RunPolled(count, [&](size_t begin, size_t end) {

@@ -69,17 +69,14 @@ int RunViewer(const ViewerNames& names, const std::function<int(Machine&)>& prog
     try {
       status = RunOnHost(names, program);
     } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "%.*s: out of memory\n", static_cast<int>(names.program.size()),
-                   names.program.data());
+      WriteErrorLine(names.program, "out of memory");
     } catch (const std::exception& failure) {
-      std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(names.program.size()),
-                   names.program.data(), failure.what());
+      WriteErrorLine(names.program, failure.what());
     }
   }
   // The window is gone: the signal that stopped the program ends it now.
   if (const int signal = PendingStopSignal(); signal != 0) {
     EndBySignal(signal);
-    status = 128 + signal;
   }
   return status;
 }

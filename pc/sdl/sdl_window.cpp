@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "pc/console.h"
 #include "pc/sdl/sdl_window_x11.h"
 
 namespace pc::sdl {
@@ -46,9 +47,9 @@ ScaleMode ModeFromEnvironment() {
   const char* name = std::getenv("VOC_SCALE");
   if (name == nullptr || *name == '\0') return ScaleMode::kSharp;
   if (const auto mode = ScaleModeNamed(name)) return *mode;
-  const std::string line = std::string(program_invocation_short_name) + ": VOC_SCALE=" + name +
-                           " is neither sharp nor integer; the picture is sharp\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteErrorLine(
+      program_invocation_short_name,
+      std::string("VOC_SCALE=") + name + " is neither sharp nor integer; the picture is sharp");
   return ScaleMode::kSharp;
 }
 

@@ -48,7 +48,6 @@ class SdlWindow {
   void ToggleFullscreen();
   // Between the sharp and the integer picture.
   void ToggleScaleMode();
-  ScaleMode scale_mode() const { return mode_; }
   // The window's pixels were lost or resized: the next frame paints them all.
   void Invalidate() { stale_ = true; }
   uint32_t id() const;  // SDL's window id; 0 before Open

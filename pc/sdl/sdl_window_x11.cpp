@@ -9,16 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "pc/console.h"
+
 namespace pc::sdl {
 namespace {
 
 [[noreturn]] void End(const std::string& cause) {
   std::fflush(nullptr);
-  // One write, so that the line never interleaves with another process's.
-  const std::string line = std::string(program_invocation_short_name) + ": " + cause + "\n";
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
-    // Nothing more can be said.
-  }
+  WriteErrorLine(program_invocation_short_name, cause);
   _exit(1);
 }
 

@@ -27,7 +27,6 @@ ViewerSignals::ViewerSignals() {
   for (int i = 0; i < kHandled; ++i) {
     Saved& saved = saved_[i];
     saved.signal = kStopSignals[i];
-    saved.ours = false;
     sigaction(saved.signal, nullptr, &saved.action);
     if (saved.action.sa_handler == SIG_IGN) continue;
     struct sigaction action = {};
@@ -35,26 +34,17 @@ ViewerSignals::ViewerSignals() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait for the window's events is cut short.
     action.sa_flags = 0;
-    saved.ours = sigaction(saved.signal, &action, nullptr) == 0;
+    sigaction(saved.signal, &action, nullptr);
   }
 }
 
 ViewerSignals::~ViewerSignals() {
   for (const Saved& saved : saved_) {
-    if (!saved.ours) continue;
+    // Only a handler still ours is put back: one left ignored or never installed is not.
     struct sigaction now = {};
     sigaction(saved.signal, nullptr, &now);
     if (now.sa_handler == NoteStopOrEnd) sigaction(saved.signal, &saved.action, nullptr);
   }
-}
-
-void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signal);
 }
 
 }  // namespace pc::sdl

@@ -19,16 +19,10 @@ class ViewerSignals {
  private:
   struct Saved {
     int signal;
-    bool ours;
     struct sigaction action;
   };
   static constexpr int kHandled = 3;
   Saved saved_[kHandled];
 };
-
-// Ends the process by `signal` with its default action, so that the parent sees a death
-// by that signal (a shell's status 128 + signal). Returns only if the signal cannot end
-// the process that way.
-void EndBySignal(int signal);
 
 }  // namespace pc::sdl

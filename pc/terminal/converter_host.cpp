@@ -211,7 +211,7 @@ int RunConverter(std::string_view name, int argc, char** argv,
   // run has said what it left; one that came outside a run is told here.
   if (const int signal = PendingStopSignal(); signal != 0) {
     if (status != 128 + signal) say("interrupted");
-    EndByStopSignal(signal);
+    EndBySignal(signal);
   }
   return status;
 }

@@ -13,26 +13,11 @@ namespace {
 // Signal delivery is process-wide: the handler can only leave its news here.
 volatile std::sig_atomic_t repaint = 0;
 
-// Ends the process by `signal` itself, so that a shell or make sees a death by signal
-// (status 128 + signal): the default disposition back, the signal unblocked, raised again.
-[[noreturn]] void DieBy(int signal) {
-  struct sigaction action = {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);  // a signal whose default is to go on: the status all the same
-}
-
 // endwin is not async-signal-safe, but the program is ending and nothing else can give
 // the terminal back; without a screen up it is not called.
 [[noreturn]] void GiveBackAndExit(int signal) {
   EndScreenIfUp();
-  DieBy(signal);
+  EndBySignal(signal);
 }
 
 // The first stop signal is noted, so that a run stops at its next poll and removes its
@@ -109,8 +94,6 @@ TerminalSignals::~TerminalSignals() {
     sigaction(saved_[i].signal, &saved_[i].action, nullptr);
   }
 }
-
-void EndByStopSignal(int signal) { DieBy(signal); }
 
 bool TerminalSignals::TakeRepaint() {
   if (repaint == 0) return false;

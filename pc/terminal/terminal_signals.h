@@ -7,7 +7,7 @@ namespace pc::terminal {
 // While it lives, every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF) asks the program to stop
 // (PendingStopSignal): a run stops at its next poll and removes its temporary file, a wait
-// for a key ends, and the host ends the process by that signal (EndByStopSignal); a
+// for a key ends, and the host ends the process by that signal (pc::EndBySignal); a
 // second such signal ends it at once. SIGPIPE and SIGXFSZ are ignored: the write fails
 // instead. Every way out by a signal gives the terminal back first (endwin): the crash
 // signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) then take their default action.
@@ -33,8 +33,5 @@ class TerminalSignals {
   };
   Saved saved_[kHandled];
 };
-
-// Ends the process by `signal`, with its default disposition (status 128 + signal).
-[[noreturn]] void EndByStopSignal(int signal);
 
 }  // namespace pc::terminal

@@ -43,7 +43,8 @@ ResolutionChoice ChooseResolution(std::string_view text) {
   const double rounded = std::nearbyint(NumericValue(text));
   int resolution = 0;
   if (rounded >= INT16_MIN && rounded <= INT16_MAX) resolution = static_cast<int>(rounded);
-  if (resolution < 1 || resolution > kMaxResolution) return {kDefaultResolution, true};
+  if (resolution < viewer::kLeastResolution || resolution > kMaxResolution)
+    return {kDefaultResolution, true};
   return {resolution, false};
 }
 

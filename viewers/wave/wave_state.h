@@ -13,11 +13,12 @@
 #include "common/fileio/file_access.h"
 #include "common/voc/source.h"
 #include "pc/keyboard.h"
+#include "viewers/common/viewer_command.h"
 
 namespace wave {
 
 inline constexpr int kDefaultResolution = 50;
-inline constexpr int kMaxResolution = 50;
+inline constexpr int kMaxResolution = viewer::kMostResolution;
 inline constexpr int kSliderLength = 76;  // slider positions 1..76
 
 enum class Mode { kPause, kNonStop };

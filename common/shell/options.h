@@ -19,7 +19,8 @@ struct SettingOption {
   char short_name;              // 'i'
   std::string_view value_name;  // "PERCENT"; empty for a flag (--batch)
   std::string_view help;        // what it does, for --help
-  // The reason a value is refused ("the rate must be 4000 to 23000 Hz"), or empty.
+  // The reason a value is refused ("the rate must be 4000 to 23000 Hz"), or empty; null
+  // for a flag.
   std::string (*refusal)(std::string_view value);
 };
 
@@ -42,6 +43,13 @@ struct Options {
   char setting = 0;                // the short name of the setting given, 0 for none
   std::string setting_value;       // its value as given
   std::vector<std::string> names;  // the words that are no options, in order
+
+  // The setting's value as if typed into an entry of `cells` cells from its first one.
+  std::string SettingEntry(size_t cells) const {
+    std::string entry = setting_value;
+    entry.resize(cells, ' ');
+    return entry;
+  }
 };
 
 // Parses a copy of the words; the command line itself is left as it is.

@@ -70,8 +70,7 @@ std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {
   if (layout_.in_place) {
     // The target stands where the source is read, so the read lands at its file offset's
     // place in a page, and the batch's last chunk reaches the target's next write.
-    const int64_t chunks =
-        std::max<int64_t>(1, (target_.ToBatchEnd() + chunk_size - 1) / chunk_size);
+    const int64_t chunks = target_.ChunksToBatchEnd(chunk_size);
     return target_.Room(static_cast<size_t>(std::min(left, chunks * chunk_size)));
   }
   const int64_t batch_size = std::max<int64_t>(1, kBatchBytes / chunk_size) * chunk_size;

@@ -70,6 +70,15 @@ struct RunSummary {
 inline constexpr std::string_view kKeyHint = "Press [ESC] to Exit";
 inline constexpr int kKeyHintColumn = 29;
 
+// The --help lines for the keys every converter's form takes, and for Esc where the run
+// can be stopped.
+inline constexpr std::string_view kEnterKeyHelp =
+    "Enter    next field; in the Target File field, accept the names";
+inline constexpr std::string_view kEscKeyHelp =
+    "Esc      leave the form; during the run, stop (then Y keeps, N deletes)";
+inline constexpr std::string_view kEditKeysHelp =
+    "Left, Right, Home, End, Backspace, Del, Ins  edit a field";
+
 class ConverterShell {
  public:
   ConverterShell(pc::Machine& machine, const ShellLayout& layout);

@@ -6,6 +6,7 @@
 // out, leaves an earlier file of its name as it was and no temporary file behind. The
 // name "-" is standard output, for a run as a plain command-line tool.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,8 +43,11 @@ class TargetFile {
   bool Write(std::span<const uint8_t> bytes);
   // Space for the next `count` bytes in the buffer that is written.
   std::span<uint8_t> Room(size_t count) { return batch_.Room(count); }
-  // How many bytes are still to come before the next write.
-  int64_t ToBatchEnd() const { return batch_.ToBoundary(); }
+  // How many whole chunks of `chunk_size` bytes bring the target to its next write, or
+  // past it (at least one): the chunks worth reading at once.
+  int64_t ChunksToBatchEnd(int64_t chunk_size) const {
+    return std::max<int64_t>(1, (batch_.ToBoundary() + chunk_size - 1) / chunk_size);
+  }
   // Writes what is waiting.
   bool Flush();
   bool WriteTerminator();

@@ -34,8 +34,6 @@ constexpr int kInteriorWidth = 49;  // columns 0 to 48 of the main window
 constexpr std::string_view kDeletedText = " Deleted.";
 constexpr std::string_view kKeptText = " Kept.";
 
-std::string NoRefusal(std::string_view) { return {}; }
-
 const shell::ShellLayout& Layout() {
   static const shell::ShellLayout kLayout{
       .usage = "Usage: VOCBACK [SourceFile.VOC ] [TargetFile.VOC]",
@@ -53,11 +51,8 @@ const shell::ShellLayout& Layout() {
           {
               .program = "vocback",
               .summary = "Writes an 8-bit VOC sound file backwards.",
-              .settings = {{"batch", 'b', "", "no window: run at once, as a plain tool",
-                            NoRefusal}},
-              .keys = {"Enter    next field; in the Target File field, accept the names",
-                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
-                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+              .settings = {{"batch", 'b', "", "no window: run at once, as a plain tool", nullptr}},
+              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp, shell::kEditKeysHelp},
           },
   };
   return kLayout;
@@ -87,8 +82,7 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
     if (walk.chunk_length > 0) {
       if (batch.empty() || walk.read_position < batch_start) {
         const int32_t end = walk.read_position + walk.chunk_length;
-        const int64_t chunks =
-            std::max<int64_t>(1, (target.ToBatchEnd() + walk.step - 1) / walk.step);
+        const int64_t chunks = target.ChunksToBatchEnd(walk.step);
         batch_start = BatchFront(walk, static_cast<int32_t>(chunks));
         batch = read_buffer.PlacedFor(batch_start, static_cast<size_t>(end - batch_start));
         if (!source.ReadAt(batch_start, batch)) return Outcome::kFailed;
@@ -156,7 +150,8 @@ int Convert(shell::ConverterShell& shell) {
   if (!target.CheckLength(source.file_size())) return target.exit_status();
   const auto file_length = static_cast<int32_t>(source.file_size());
   if (!target.Create()) return target.exit_status();
-  ShowNumber(shell, kRateRow, voc::RateFromTimeConstant(voc::TimeConstant(prefix)));
+  const int rate = voc::RateFromTimeConstant(voc::TimeConstant(prefix));
+  ShowNumber(shell, kRateRow, rate);
   ShowNumber(shell, kLengthRow, file_length);
   if (!target.Write(prefix)) return target.exit_status();
 
@@ -171,7 +166,6 @@ int Convert(shell::ConverterShell& shell) {
   if (outcome == Outcome::kFailed) return shell::kExitFailed;
   if (outcome == Outcome::kInterrupted) return shell::Interrupted(shell, target);
   if (!target.WriteTerminator()) return target.exit_status();
-  const int rate = voc::RateFromTimeConstant(voc::TimeConstant(prefix));
   if (outcome == Outcome::kAborted) return KeepOrDelete(shell, source, target, rate);
   // A whole reversal keeps the source's length and so its BlockLength; a target made
   // of the prefix and terminator alone gets the BlockLength of its own length.

@@ -50,8 +50,7 @@ class Mix {
 };
 
 int32_t Mix::BlockSize(int32_t left) const {
-  const int64_t chunks =
-      std::max<int64_t>(1, (target_.ToBatchEnd() + kMixChunkSize - 1) / kMixChunkSize);
+  const int64_t chunks = target_.ChunksToBatchEnd(kMixChunkSize);
   return static_cast<int32_t>(std::min<int64_t>(left, chunks * kMixChunkSize));
 }
 
@@ -119,9 +118,7 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
       mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.file_size())), mix_factor) &&
       mix.CopyRest();
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
-  if (!done)
-    return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
-  if (!shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
+  if (!done || !shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
     return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});
   }
   summary.size = target.size();

@@ -1,6 +1,6 @@
-// Compiled for AVX-512 on its own: nothing here runs unless pc::HasAvx512() says so. It
-// is compiled without contracting a product and a sum into one fused step, which would
-// round once where the rule rounds twice.
+// Compiled for AVX-512 on its own: nothing here runs unless pc::HasAvx512() says so. Like
+// every file (-ffp-contract=off), it never fuses a product and a sum into one step, which
+// would round once where the rule rounds twice.
 #include "tools/blend/mixing_avx512.h"
 
 // GCC 12 warns inside its own header where a conversion starts from a register it leaves

@@ -49,10 +49,9 @@ const shell::ShellLayout& Layout() {
               .name_count = 3,
               .settings = {{"mix", 'm', "PERCENT", "source 2 added at PERCENT (100, -50, .5)",
                             MixRefusal}},
-              .keys = {"Enter    next field; in the Target File field, accept the names",
-                       "Esc      leave the form",
+              .keys = {shell::kEnterKeyHelp, "Esc      leave the form",
                        "0-9 . + -  at Volume Mix: the percentage of source 2",
-                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+                       shell::kEditKeysHelp},
           },
   };
   return kLayout;
@@ -72,12 +71,8 @@ BlendNames NamesFromCommandLine(shell::ConverterShell& shell) {
 // The mix entry as it took effect; nothing when no key can come any more. The setting
 // option fills it from its first cell.
 std::optional<std::string> AskMixEntry(shell::ConverterShell& shell) {
+  if (shell.plain_tool()) return shell.options().SettingEntry(kMixWidth);
   std::string entry(kMixWidth, ' ');
-  if (shell.plain_tool()) {
-    entry = shell.options().setting_value;
-    entry.resize(kMixWidth, ' ');
-    return entry;
-  }
   kit::Kit& kit = shell.kit();
   int cursor = 1;
   pc::Key key;

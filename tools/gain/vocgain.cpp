@@ -39,11 +39,9 @@ const shell::ShellLayout& Layout() {
                             PercentRefusal},
                            {"decrease", 'd', "PERCENT", "volume PERCENT % (so 150 is louder)",
                             PercentRefusal}},
-              .keys = {"Enter    next field; in the Target File field, accept the names",
-                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
+              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp,
                        "I, D     at Increase/Decrease: louder or softer",
-                       "0-9      at Vol Percent: the percentage",
-                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+                       "0-9      at Vol Percent: the percentage", shell::kEditKeysHelp},
           },
   };
   return kLayout;
@@ -59,9 +57,7 @@ struct Volume {
 // the percent entry's first cell.
 void VolumeFromOptions(const shell::Options& options, Volume& volume) {
   volume.mode_text = ModeText(options.setting == 'i' ? " I" : " D");
-  std::string percent_entry = options.setting_value;
-  percent_entry.resize(kPercentCells, ' ');
-  volume.percent = EntryNumber(percent_entry);
+  volume.percent = EntryNumber(options.SettingEntry(kPercentCells));
   volume.volume_factor = VolumeFactor(volume.percent, volume.mode_text == "Increase");
 }
 

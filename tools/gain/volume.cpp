@@ -123,7 +123,7 @@ inline uint64_t LaneSum(__m128i lanes) {
 uint64_t CountClipped(const uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
   uint64_t clipped = 0;
   for (size_t i = begin; i < end; ++i) {
-    clipped += static_cast<uint64_t>(bytes[i] < map.kept_low || bytes[i] > map.kept_high);
+    clipped += static_cast<uint64_t>(bytes[i] < map.kept.lowest || bytes[i] > map.kept.highest);
   }
   return clipped;
 }
@@ -146,21 +146,20 @@ void ScaleByTable(uint8_t* bytes, size_t begin, size_t end, const SampleTable& t
 
 uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& map) {
   if (map.vbmi) {
-    return ScaleVbmi(bytes + begin, end - begin, map.table, ClipRange{map.kept_low, map.kept_high});
+    return ScaleVbmi(bytes + begin, end - begin, map.table, map.kept);
   }
   size_t i = begin;
   uint64_t clipped = 0;
   if (map.avx2) {
-    const Avx2Scaled scaled = ScaleAvx2(bytes + begin, end - begin, map.volume_factor,
-                                        ClipRange{map.kept_low, map.kept_high});
+    const Avx2Scaled scaled = ScaleAvx2(bytes + begin, end - begin, map.volume_factor, map.kept);
     i += scaled.done;
     clipped += scaled.clipped;
   }
 #if defined(__SSE2__)
   if (map.vector_exact) {
     const __m128 factor = _mm_set1_ps(map.volume_factor);
-    const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
-    const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
+    const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept.lowest));
+    const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept.highest));
     __m128i lanes = _mm_setzero_si128();
     for (; i + 16 <= end; i += 16) ScaleSixteen(bytes + i, factor, low, high, lanes);
     clipped += LaneSum(lanes);
@@ -176,14 +175,13 @@ uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& m
 
 SampleMap MakeSampleMap(float volume_factor) {
   const ClipRange kept = ClipRangeOf(volume_factor);
-  SampleMap map{MakeSampleTable(volume_factor), volume_factor, false,
-                static_cast<uint8_t>(kept.lowest), static_cast<uint8_t>(kept.highest)};
+  SampleMap map{MakeSampleTable(volume_factor), volume_factor, false, kept};
 #if defined(__SSE2__)
   std::array<uint8_t, 256> all;
   for (int byte = 0; byte < 256; ++byte) all[byte] = static_cast<uint8_t>(byte);
   const __m128 factor = _mm_set1_ps(volume_factor);
-  const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept_low));
-  const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept_high));
+  const __m128i low = _mm_set1_epi8(static_cast<char>(map.kept.lowest));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(map.kept.highest));
   __m128i lanes = _mm_setzero_si128();
   for (size_t i = 0; i < all.size(); i += 16)
     ScaleSixteen(all.data() + i, factor, low, high, lanes);

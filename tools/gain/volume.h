@@ -46,10 +46,9 @@ struct SampleMap {
   SampleTable table;
   float volume_factor;
   bool vector_exact;
-  // The bytes from `kept_low` to `kept_high` are scaled without clipping, all others
-  // clip (the scaled value grows with the byte's distance from 128).
-  uint8_t kept_low;
-  uint8_t kept_high;
+  // The bytes scaled without clipping; all others clip (the scaled value grows with the
+  // byte's distance from 128).
+  ClipRange kept;
   bool avx2 = false;  // the AVX2 lanes give the table's bytes for this factor
   // The processor looks the table up sixty-four bytes at a time: taken before all others.
   bool vbmi = false;

@@ -8,15 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gain {
+#include "tools/gain/clip_range.h"
 
-// The bytes a factor scales without clipping: lowest..highest, those whose exact
-// unclipped value lies in 0..255 (ClipRangeOf in volume.cpp). A factor is never negative,
-// so the bytes below and above clip.
-struct ClipRange {
-  int lowest;
-  int highest;
-};
+namespace gain {
 
 struct Avx2Scaled {
   size_t done;       // bytes scaled: the whole 32-byte steps of the count

@@ -155,8 +155,7 @@ TEST(VolumeTest, Avx2ScalesAndCountsClipsAsTheTransform) {
       if (!map.avx2) continue;
       ++taken;
       std::vector<uint8_t> chunk = every;
-      const Avx2Scaled scaled =
-          ScaleAvx2(chunk.data(), chunk.size(), factor, ClipRange{map.kept_low, map.kept_high});
+      const Avx2Scaled scaled = ScaleAvx2(chunk.data(), chunk.size(), factor, map.kept);
       ASSERT_EQ(scaled.done, every.size() / 32 * 32);
       uint64_t clipped = 0;
       for (size_t i = 0; i < chunk.size(); ++i) {

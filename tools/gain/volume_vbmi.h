@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/gain/volume_avx2.h"
+#include "tools/gain/clip_range.h"
 
 namespace gain {
 

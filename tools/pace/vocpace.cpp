@@ -42,10 +42,8 @@ const shell::ShellLayout& Layout() {
               .program = "vocpace",
               .summary = "Gives an 8-bit VOC sound file a new sample rate.",
               .settings = {{"rate", 'r', "HZ", "the new rate, 4000 to 23000 Hz", RateRefusal}},
-              .keys = {"Enter    next field; in the Target File field, accept the names",
-                       "Esc      leave the form; during the run, stop (then Y keeps, N deletes)",
-                       "0-9      at New Rate: the rate in Hz, 4000 to 23000",
-                       "Left, Right, Home, End, Backspace, Del, Ins  edit a field"},
+              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp,
+                       "0-9      at New Rate: the rate in Hz, 4000 to 23000", shell::kEditKeysHelp},
           },
   };
   return kLayout;
@@ -70,9 +68,7 @@ void ShowSourceRate(shell::ConverterShell& shell, float source_rate) {
 bool AskRate(shell::ConverterShell& shell, float& requested_rate) {
   if (shell.plain_tool()) {
     // The option's digits, as if typed from the entry's first cell (checked when read).
-    std::string entry = shell.options().setting_value;
-    entry.resize(kRateCells, ' ');
-    requested_rate = RequestedRate(entry);
+    requested_rate = RequestedRate(shell.options().SettingEntry(kRateCells));
     return true;
   }
   kit::Kit& kit = shell.kit();

@@ -19,15 +19,11 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-# desktop WxH: a private X server of that size, on a display number no other holds.
+# shellcheck source=pc/sdl/x_server.sh
+source "$top/pc/sdl/x_server.sh"
+# desktop WxH: a private X server of that size.
 desktop() {
-  local display=99
-  while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  server=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+  private_x_server "$1"
   echo "desktop $1"
 }
 desktop 1920x1080
@@ -53,14 +49,6 @@ share = ($after - $before) / $hz / $per_state * 100
 ok = share <= $target
 print(f'{\"$state\":44} {share:6.1f} %   target <= $target %   {\"ok\" if ok else \"OVER\"}')
 raise SystemExit(0 if ok else 1)" || failures=$((failures + 1))
-}
-window_of() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    sleep 0.1
-  done
-  echo "$id"
 }
 # Keys typed at the focused window (XTEST: the window takes them as real key presses).
 keys() { xdotool key "${@:2}"; }
@@ -110,7 +98,7 @@ livetrace() {
 }
 livetrace "sweeping a 22050 Hz capture"
 
-kill "$server"
+kill "$x_server"
 desktop 3840x2160
 livetrace "sweeping a 22050 Hz capture at 4x"
 

@@ -19,12 +19,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-display=99
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-export DISPLAY=":$display"
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+# shellcheck source=pc/sdl/x_server.sh
+source "$top/pc/sdl/x_server.sh"
+private_x_server 1024x768
 
 espeak-ng -w "$work/say.wav" "Letters that read. Vocview and livetrace, one two three four five."
 sox "$work/say.wav" -r 22050 -c 1 -e unsigned-integer -b 8 -t raw "$work/capture.raw" \

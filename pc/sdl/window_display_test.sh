@@ -15,22 +15,9 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-display=140
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-
-window_of() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$id" ]] || fail "no $1 window"
-  echo "$id"
-}
+# shellcheck source=pc/sdl/x_server.sh
+source "$SUITE_SOURCE/pc/sdl/x_server.sh"
+private_x_server 1920x1080 || fail "no X server"
 
 # start MODE: VOCVIEW at its name prompt with VOC_SCALE=MODE; sets pid and win.
 start() {
@@ -38,6 +25,7 @@ start() {
   pid=$!
   pids+=($pid)
   win=$(window_of VOCVIEW)
+  [[ -n $win ]] || fail "no VOCVIEW window"
   sleep 1  # the title and the prompt are drawn
 }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }

@@ -21,15 +21,9 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 
-# An X server on the first free display: it writes the number it took to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt 2>xvfb.log &
-pids+=($!)
-for ((i = 0; i < 200; i++)); do
-  [[ -s display.txt ]] && break
-  sleep 0.1
-done
-[[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$(head -1 display.txt)"
+# shellcheck source=pc/sdl/x_server.sh
+source "$SUITE_SOURCE/pc/sdl/x_server.sh"
+private_x_server 1600x1200 || fail "no X server"
 export SDL_AUDIODRIVER=dummy
 # Whole multiples on both axes: every glyph pixel is a block of the same size for the OCR.
 export VOC_SCALE=integer

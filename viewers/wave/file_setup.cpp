@@ -83,10 +83,9 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   }
   // The file layer's offsets are 32-bit: a larger file is drawn as far as they reach.
   if (state.source.too_large()) {
-    pc::WriteErrorLine("vocview", state.file_name + " is larger than " +
-                                      std::to_string(fileio::kLargestFile) +
-                                      " bytes; only its first " +
-                                      std::to_string(fileio::kLargestFile) + " bytes are drawn");
+    screen.machine.console.Message(
+        state.file_name + " is larger than " + std::to_string(fileio::kLargestFile) +
+        " bytes; only its first " + std::to_string(fileio::kLargestFile) + " bytes are drawn");
   }
   const voc::SourceCheck check = state.source.Examine(fileio::kLargestFile);
   if (check.verdict == voc::SourceCheck::Verdict::kReadFailed) {

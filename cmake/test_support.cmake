@@ -93,3 +93,50 @@ function(suite_test_only)
     set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endfunction()
+
+# suite_portable_kernel_test(name KERNELS sources... TESTS sources... LIBS libs...): vector
+# kernels built once more against the portable intrinsics (pc/testing/portable_intrinsics.h,
+# SIMDe) with their tests, so that the tests run on any processor, not only one with the
+# kernels' instructions; the test names start with "portable/". Each kernel is compiled
+# through a file of this build's own, without the instruction flags its folder gives it.
+function(suite_portable_kernel_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "KERNELS;TESTS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(kernel ${ARG_KERNELS})
+    get_filename_component(base ${kernel} NAME)
+    set(portable ${CMAKE_CURRENT_BINARY_DIR}/portable/${base})
+    file(CONFIGURE OUTPUT ${portable}
+         CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${kernel}\"\n")
+    list(APPEND sources ${portable})
+  endforeach()
+  add_executable(${name} ${sources} ${ARG_TESTS})
+  target_compile_definitions(${name} PRIVATE VOC_PORTABLE_KERNELS)
+  # SIMDe's wide vectors are passed as the processor would pass them only with its
+  # instructions; none crosses into code built another way.
+  target_compile_options(${name} PRIVATE -Wno-psabi)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fileio_fault_seam GTest::gtest
+                        GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       TEST_PREFIX "portable/" PROPERTIES LABELS unit DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# suite_test_without_avx(target filter): the tests of `target` that `filter` names once
+# more, with AVX2 and AVX-512 hidden from the program (the C library's tunables take them
+# out of what pc::HasAvx2 and the others ask), so that the SSE2 and plain ways run over
+# whole chunks on any processor; the test names start with "no-avx/", and
+# SUITE_AVX_HIDDEN tells the tests that they run so.
+function(suite_test_without_avx target filter)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       TEST_PREFIX "no-avx/" TEST_FILTER "${filter}"
+                       PROPERTIES
+                       ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL,-AVX512_VBMI"
+                       ENVIRONMENT_MODIFICATION "SUITE_AVX_HIDDEN=set:1"
+                       LABELS unit DISCOVERY_TIMEOUT 30)
+endfunction()

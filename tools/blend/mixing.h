@@ -17,8 +17,8 @@ uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 // True when the sum lies outside 1..255, so that MixSample clips it.
 bool MixClips(uint8_t a, uint8_t b, float mix_factor);
 
-// The widest way the processor has (AVX-512, else SSE2), or SSE2 alone, as on a processor
-// without AVX-512.
+// The widest way the processor has (AVX-512, else AVX2, else SSE2), or SSE2 alone, as on a
+// processor without either.
 enum class MixWay { kWidest, kSse2 };
 
 // out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/vector_kernel.h"
 #include "tools/gain/clip_range.h"
 
 namespace gain {
@@ -17,6 +18,8 @@ struct Avx2Scaled {
   uint64_t clipped;  // of them, those outside the clip range
 };
 
+inline namespace VOC_KERNEL_NAMESPACE {
+
 // (byte - 128) * factor in single precision, rounded half to even, + 128, clipped to
 // 0..255, in place, over the whole 32-byte steps of the first `count` bytes. The clips
 // are counted from the bytes as they came, against `range`: where the single product
@@ -24,4 +27,5 @@ struct Avx2Scaled {
 // checked), but its unclipped value could stand on the other side of a bound.
 Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRange range);
 
+}  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace gain

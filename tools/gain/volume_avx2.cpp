@@ -14,21 +14,29 @@ inline __m256i ScaleEight(__m128i centred, __m256 factor) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(wide, factor));
 }
 
+// Sixteen centred samples in 16-bit lanes: p = s * multiplier, then p / 2^shift rounded
+// half to even: `half` (a half less one) added, and `one` more where the quotient rounded
+// down is odd.
+inline __m256i ScaleSixteen(__m128i centred, __m256i multiplier, __m128i shift, __m256i half,
+                            __m256i one) {
+  const __m256i product = _mm256_mullo_epi16(_mm256_cvtepi8_epi16(centred), multiplier);
+  const __m256i odd = _mm256_and_si256(_mm256_sra_epi16(product, shift), one);
+  return _mm256_sra_epi16(_mm256_add_epi16(_mm256_add_epi16(product, half), odd), shift);
+}
+
 // A byte lane counts one step at most, so 255 steps fill it: then it goes into the
 // four 64-bit sums.
 constexpr size_t kStepsPerCount = 255;
 
-}  // namespace
-
-Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRange range) {
-  const __m256 factor = _mm256_set1_ps(volume_factor);
-  // Flipping the top bit turns a byte into its signed distance from 128.
+// Each whole 32-byte step of the first `count` bytes through `scale`, which gives the
+// scaled samples of 32 centred bytes (each byte flipped at its top bit: its signed
+// distance from 128) as signed bytes in their order, clipped to -128..127; the clips
+// counted against `range` from the bytes as they came.
+template <typename Scale>
+inline Avx2Scaled ScaleSteps(uint8_t* bytes, size_t count, ClipRange range, Scale scale) {
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   const __m256i lowest = _mm256_set1_epi8(static_cast<char>(range.lowest - 128));
   const __m256i highest = _mm256_set1_epi8(static_cast<char>(range.highest - 128));
-  // The packs work within each 128-bit half: the four-byte groups come out in the order
-  // a0 b0 c0 d0 a1 b1 c1 d1, put back as a0 a1 b0 b1 c0 c1 d0 d1.
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m256i zero = _mm256_setzero_si256();
   __m256i sums = zero;
   Avx2Scaled scaled{0, 0};
@@ -43,17 +51,8 @@ Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRang
       const __m256i outside =
           _mm256_or_si256(_mm256_cmpgt_epi8(centred, highest), _mm256_cmpgt_epi8(lowest, centred));
       lanes = _mm256_sub_epi8(lanes, outside);
-      const __m128i low = _mm256_castsi256_si128(centred);
-      const __m128i high = _mm256_extracti128_si256(centred, 1);
-      const __m256i a = ScaleEight(low, factor);
-      const __m256i b = ScaleEight(_mm_srli_si128(low, 8), factor);
-      const __m256i c = ScaleEight(high, factor);
-      const __m256i d = ScaleEight(_mm_srli_si128(high, 8), factor);
-      // Values lie within +-12928: the 16-bit pack keeps them, the 8-bit one clips them to
-      // -128..127, and the flip puts 128 back.
-      const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
-      const __m256i out = _mm256_xor_si256(_mm256_permutevar8x32_epi32(packed, order), flip);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+      // The flip puts 128 back.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_xor_si256(scale(centred), flip));
     }
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, zero));
   }
@@ -61,6 +60,44 @@ Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRang
   _mm256_store_si256(reinterpret_cast<__m256i*>(totals), sums);
   scaled.clipped = totals[0] + totals[1] + totals[2] + totals[3];
   return scaled;
+}
+
+}  // namespace
+
+Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRange range) {
+  const __m256 factor = _mm256_set1_ps(volume_factor);
+  // The packs work within each 128-bit half: the four-byte groups come out in the order
+  // a0 b0 c0 d0 a1 b1 c1 d1, put back as a0 a1 b0 b1 c0 c1 d0 d1.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  return ScaleSteps(bytes, count, range, [&](__m256i centred) {
+    const __m128i low = _mm256_castsi256_si128(centred);
+    const __m128i high = _mm256_extracti128_si256(centred, 1);
+    const __m256i a = ScaleEight(low, factor);
+    const __m256i b = ScaleEight(_mm_srli_si128(low, 8), factor);
+    const __m256i c = ScaleEight(high, factor);
+    const __m256i d = ScaleEight(_mm_srli_si128(high, 8), factor);
+    // Values lie within +-12928: the 16-bit pack keeps them, the 8-bit one clips them.
+    const __m256i packed = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(packed, order);
+  });
+}
+
+Avx2Scaled ScaleAvx2Fixed(uint8_t* bytes, size_t count, FixedFactor factor, ClipRange range) {
+  const __m256i multiplier = _mm256_set1_epi16(static_cast<int16_t>(factor.multiplier));
+  const __m128i shift = _mm_cvtsi32_si128(factor.shift);
+  // Without a shift the product is the value itself.
+  const bool rounds = factor.shift > 0;
+  const __m256i half =
+      _mm256_set1_epi16(static_cast<int16_t>(rounds ? (1 << (factor.shift - 1)) - 1 : 0));
+  const __m256i one = _mm256_set1_epi16(rounds ? 1 : 0);
+  return ScaleSteps(bytes, count, range, [&](__m256i centred) {
+    const __m256i low = ScaleSixteen(_mm256_castsi256_si128(centred), multiplier, shift, half, one);
+    const __m256i high =
+        ScaleSixteen(_mm256_extracti128_si256(centred, 1), multiplier, shift, half, one);
+    // The pack works within each 128-bit half: its 64-bit quarters come out as low 0,
+    // high 0, low 1, high 1.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);
+  });
 }
 
 }  // namespace VOC_KERNEL_NAMESPACE

@@ -18,6 +18,13 @@ struct Avx2Scaled {
   uint64_t clipped;  // of them, those outside the clip range
 };
 
+// A factor as 16-bit integer steps: (byte - 128) * multiplier / 2^shift, rounded half to
+// even. Where the multiplier is below 256, every product fits 16 bits.
+struct FixedFactor {
+  int multiplier;
+  int shift;
+};
+
 inline namespace VOC_KERNEL_NAMESPACE {
 
 // (byte - 128) * factor in single precision, rounded half to even, + 128, clipped to
@@ -26,6 +33,10 @@ inline namespace VOC_KERNEL_NAMESPACE {
 // rounds differently from the exact one, the byte is still the table's (the caller
 // checked), but its unclipped value could stand on the other side of a bound.
 Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRange range);
+
+// The same with the factor as 16-bit integer steps, sixteen lanes a register: the caller
+// checked that they give the table's bytes for it.
+Avx2Scaled ScaleAvx2Fixed(uint8_t* bytes, size_t count, FixedFactor factor, ClipRange range);
 
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace gain

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "pc/processor.h"
@@ -48,6 +49,57 @@ TEST(VolumeKernelsTest, VbmiLooksUpTheTableForAnyCount) {
 // for all 256 values (as the program checks before it takes them), every byte of a longer
 // run comes out as the transform gives it and the clipped samples are counted exactly; a
 // tail shorter than 32 bytes is left alone.
+// The AVX2 16-bit way likewise, where FixedFactorOf finds steps and they give the table's
+// bytes for all 256 values: the multiples of a quarter (50 % up or down among them) and the
+// factors no product comes near a half for.
+TEST(VolumeKernelsTest, Avx2FixedScalesAndCountsClipsAsTheTransform) {
+  SKIP_UNLESS_KERNEL_RUNS(pc::HasAvx2(), "AVX2");
+  const std::vector<uint8_t> every = EveryByte(32 * 260 + 21);
+  int taken = 0;
+  for (int percent = 0; percent <= 9999; ++percent) {
+    for (const bool increase : {false, true}) {
+      const float factor = VolumeFactor(percent, increase);
+      const std::optional<FixedFactor> fixed = FixedFactorOf(factor);
+      const bool quarter = percent % 25 == 0;
+      if (!fixed) {
+        ASSERT_FALSE(quarter && factor < 64) << factor;
+        continue;
+      }
+      const ClipRange range = ClipRangeOf(factor);
+      std::array<uint8_t, 256> all;
+      for (int byte = 0; byte < 256; ++byte) all[byte] = static_cast<uint8_t>(byte);
+      ASSERT_EQ(ScaleAvx2Fixed(all.data(), all.size(), *fixed, range).done, all.size());
+      if (all != MakeSampleTable(factor)) {
+        ASSERT_FALSE(quarter && factor < 64) << "a quarter's steps are exact: " << factor;
+        continue;
+      }
+      ++taken;
+      std::vector<uint8_t> chunk = every;
+      const Avx2Scaled scaled = ScaleAvx2Fixed(chunk.data(), chunk.size(), *fixed, range);
+      ASSERT_EQ(scaled.done, every.size() / 32 * 32);
+      uint64_t clipped = 0;
+      for (size_t i = 0; i < chunk.size(); ++i) {
+        if (i >= scaled.done) {
+          ASSERT_EQ(chunk[i], every[i]);
+          continue;
+        }
+        ASSERT_EQ(chunk[i], ScaleSample(every[i], factor)) << factor << " byte " << int(every[i]);
+        clipped += SampleClips(every[i], factor);
+      }
+      ASSERT_EQ(scaled.clipped, clipped) << factor;
+    }
+  }
+  EXPECT_GE(taken, 2 * 400);
+  // Increase 50 as 3 / 2: 127.5 rounds to 128 (even) and 190.5 to 190; 0 and 10 clip at
+  // 0, 255 at 255.
+  std::vector<uint8_t> bytes(32, 128);
+  bytes[0] = 0, bytes[1] = 10, bytes[2] = 127, bytes[3] = 200, bytes[4] = 255, bytes[5] = 213;
+  const Avx2Scaled scaled = ScaleAvx2Fixed(bytes.data(), bytes.size(), {3, 1}, ClipRangeOf(1.5f));
+  EXPECT_EQ(scaled.clipped, 4u);
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 7)),
+            (std::vector<uint8_t>{0, 0, 126, 236, 255, 255, 128}));
+}
+
 TEST(VolumeKernelsTest, Avx2ScalesAndCountsClipsAsTheTransform) {
   SKIP_UNLESS_KERNEL_RUNS(pc::HasAvx2(), "AVX2");
   // Long enough that the byte counters fill and are emptied more than once.

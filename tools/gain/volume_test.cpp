@@ -69,8 +69,9 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
   }
 }
 
-// Whichever way a chunk is scaled, the table sixty-four at a time, sixteen or thirty-two
-// at a time in single precision, or through the table byte by byte, every byte comes out
+// Whichever way a chunk is scaled, the table sixty-four at a time, thirty-two at a time in
+// 16-bit integer steps, sixteen or thirty-two at a time in single precision, or through
+// the table byte by byte, every byte comes out
 // as the transform gives it, and the clipped samples are counted one by one, for every
 // factor the entries can make: polled after every byte, and paced as the program's
 // keyboard runs it, in long ranges. Each way the processor has is taken in turn.
@@ -80,20 +81,23 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   pc::headless::FakeClock clock;
   pc::headless::ScriptedKeyboard keys;
   pc::headless::TimedPacedKeyboard paced(keys, clock, 1);
-  int vector_exact = 0, avx2 = 0;
+  int vector_exact = 0, avx2 = 0, fixed = 0;
   for (int percent = 0; percent <= 9999; ++percent) {
     for (const bool increase : {false, true}) {
       const float factor = VolumeFactor(percent, increase);
       const SampleMap map = MakeSampleMap(factor);
       vector_exact += map.vector_exact;
       avx2 += map.avx2;
+      fixed += map.fixed.has_value();
       EXPECT_EQ(map.vbmi, pc::HasAvx512Vbmi());
       SampleMap no_vbmi = map;
       no_vbmi.vbmi = false;
-      SampleMap neither = no_vbmi;
+      SampleMap single = no_vbmi;
+      single.fixed.reset();
+      SampleMap neither = single;
       neither.avx2 = false;
       for (const SampleMap* way :
-           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &neither}) {
+           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &single, &neither}) {
         for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
           std::vector<uint8_t> chunk = every;
           uint64_t clipped = 0;
@@ -102,9 +106,10 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
           for (size_t i = 0; i < chunk.size(); ++i) {
             ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
                 << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "")
-                << (way->vbmi   ? " VBMI"
-                    : way->avx2 ? " AVX2"
-                                : "");
+                << (way->vbmi    ? " VBMI"
+                    : way->fixed ? " AVX2 16-bit"
+                    : way->avx2  ? " AVX2"
+                                 : "");
             expected_clipped += SampleClips(every[i], factor);
           }
           ASSERT_EQ(clipped, expected_clipped) << factor;
@@ -116,6 +121,10 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   EXPECT_LT(vector_exact, 20000) << "some factors must go through the table";
   if (pc::HasAvx2()) {
     EXPECT_EQ(avx2, vector_exact) << "AVX2 lanes take the SSE2 lanes' steps";
+    // Every multiple of 25 percent is a multiple of a quarter, which 16-bit steps hold.
+    EXPECT_GE(fixed, 2 * 400) << "of 20000";
+  } else {
+    EXPECT_EQ(fixed, 0);
   }
 }
 

@@ -77,8 +77,8 @@ std::optional<FixedFactor> FixedFactorOf(float volume_factor) {
   // the factor whole. The products of 127 and the roundings' half fit 16 bits.
   std::optional<FixedFactor> best;
   for (int shift = 0; shift <= 15; ++shift) {
-    const double scaled = std::ldexp(static_cast<double>(volume_factor), shift);
-    const auto multiplier = static_cast<int>(std::nearbyint(scaled));
+    const double scaled = static_cast<double>(volume_factor) * (1 << shift);  // exact
+    const auto multiplier = static_cast<int>(voc::RoundHalfEven(scaled));
     if (multiplier > 255) break;
     if (127 * multiplier + (shift > 0 ? 1 << (shift - 1) : 0) > 32767) break;
     best = FixedFactor{multiplier, shift};

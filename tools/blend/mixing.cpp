@@ -107,6 +107,12 @@ uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float 
   return clipped;
 }
 
+std::string_view MixWayName(MixWay way) {
+  if (way == MixWay::kWidest && pc::HasAvx512()) return "AVX-512";
+  if (way == MixWay::kWidest && pc::HasAvx2()) return "AVX2";
+  return "SSE2";
+}
+
 int LongerSource(int64_t size_1, int64_t size_2) { return size_1 >= size_2 ? 1 : 2; }
 
 int32_t MixedStretchLength(int32_t shorter_size) {

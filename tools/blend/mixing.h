@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace blend {
 
@@ -26,6 +27,9 @@ enum class MixWay { kWidest, kSse2 };
 // sample is read before its own place is written. Returns how many of them were clipped.
 uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
                   std::span<uint8_t> out, MixWay way = MixWay::kWidest);
+
+// The way MixChunk takes on this processor, in a few words.
+std::string_view MixWayName(MixWay way = MixWay::kWidest);
 
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int64_t size_1, int64_t size_2);

@@ -173,6 +173,10 @@ uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& m
     const Avx2Scaled scaled = ScaleAvx2(bytes + begin, end - begin, map.volume_factor, map.kept);
     i += scaled.done;
     clipped += scaled.clipped;
+  } else if (map.avx2_table) {
+    const Avx2Scaled scaled = LookUpAvx2(bytes + begin, end - begin, map.table, map.kept);
+    i += scaled.done;
+    clipped += scaled.clipped;
   }
 #if defined(__SSE2__)
   if (map.vector_exact) {
@@ -216,9 +220,19 @@ SampleMap MakeSampleMap(float volume_factor) {
       ScaleAvx2Fixed(wide.data(), wide.size(), *fixed, kept);
       if (wide == map.table) map.fixed = fixed;
     }
+    map.avx2_table = !map.fixed && !map.avx2;
   }
   map.vbmi = pc::HasAvx512Vbmi();
   return map;
+}
+
+std::string_view WayName(const SampleMap& map) {
+  if (map.vbmi) return "AVX-512 VBMI table lookups";
+  if (map.fixed) return "AVX2 16-bit steps";
+  if (map.avx2) return "AVX2 single precision";
+  if (map.avx2_table) return "AVX2 table lookups";
+  if (map.vector_exact) return "SSE2 single precision";
+  return "table, byte by byte";
 }
 
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,

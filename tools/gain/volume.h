@@ -54,6 +54,9 @@ struct SampleMap {
   // The factor as 16-bit integer steps, where the processor has AVX2 and they give the
   // table's bytes for it: taken before the single-precision lanes.
   std::optional<FixedFactor> fixed;
+  // The processor has AVX2: the table itself thirty-two bytes at a time, for a factor
+  // neither lanes serve.
+  bool avx2_table = false;
   // The processor looks the table up sixty-four bytes at a time: taken before all others.
   bool vbmi = false;
 };
@@ -64,6 +67,8 @@ ClipRange ClipRangeOf(float volume_factor);
 // multiple of a power of two small enough), if any keep every product within 16 bits.
 std::optional<FixedFactor> FixedFactorOf(float volume_factor);
 SampleMap MakeSampleMap(float volume_factor);
+// The way the map scales whole chunks, in a few words ("AVX2 16-bit steps").
+std::string_view WayName(const SampleMap& map);
 
 // Scales the first `count` bytes of a chunk in place, polling the keyboard after each
 // byte, and adds the samples it clipped to `clipped`; false when Esc was pressed (the

@@ -100,5 +100,32 @@ Avx2Scaled ScaleAvx2Fixed(uint8_t* bytes, size_t count, FixedFactor factor, Clip
   });
 }
 
+Avx2Scaled LookUpAvx2(uint8_t* bytes, size_t count, const std::array<uint8_t, 256>& table,
+                      ClipRange range) {
+  // The table's sixteen rows of sixteen, each in both 128-bit halves.
+  __m256i rows[16];
+  for (int row = 0; row < 16; ++row) {
+    rows[row] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * row)));
+  }
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i sixteen = _mm256_set1_epi8(16);
+  // Added with saturation, it sets the top bit of every index but those below 16.
+  const __m256i above = _mm256_set1_epi8(0x70);
+  return ScaleSteps(bytes, count, range, [&](__m256i centred) {
+    // Row by row the bytes' distance from the row's first entry: a byte of that row is
+    // looked up in it, every other gives 0 there (a byte of an earlier row has wrapped
+    // round to 0x10 or more).
+    __m256i index = _mm256_xor_si256(centred, flip);
+    __m256i out = _mm256_shuffle_epi8(rows[0], _mm256_adds_epu8(index, above));
+    for (int row = 1; row < 16; ++row) {
+      index = _mm256_sub_epi8(index, sixteen);
+      out = _mm256_or_si256(out, _mm256_shuffle_epi8(rows[row], _mm256_adds_epu8(index, above)));
+    }
+    // ScaleSteps puts the top bit back as it flips a scaled sample.
+    return _mm256_xor_si256(out, flip);
+  });
+}
+
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace gain

@@ -5,6 +5,7 @@
 // the sixteen-byte SSE2 way, so the factors it gives the table's bytes for are checked
 // the same way.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,11 @@ Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRang
 // The same with the factor as 16-bit integer steps, sixteen lanes a register: the caller
 // checked that they give the table's bytes for it.
 Avx2Scaled ScaleAvx2Fixed(uint8_t* bytes, size_t count, FixedFactor factor, ClipRange range);
+
+// Each byte replaced by its entry in `table`, looked up with byte shuffles sixteen entries
+// at a time: the table's bytes for every factor.
+Avx2Scaled LookUpAvx2(uint8_t* bytes, size_t count, const std::array<uint8_t, 256>& table,
+                      ClipRange range);
 
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace gain

@@ -49,6 +49,33 @@ TEST(VolumeKernelsTest, VbmiLooksUpTheTableForAnyCount) {
 // for all 256 values (as the program checks before it takes them), every byte of a longer
 // run comes out as the transform gives it and the clipped samples are counted exactly; a
 // tail shorter than 32 bytes is left alone.
+// The AVX2 lookups: the table's bytes for any table and count, the bytes past the whole
+// 32-byte steps untouched, and the clips counted against the range as the bytes came.
+TEST(VolumeKernelsTest, Avx2LooksUpTheTableForAnyCount) {
+  SKIP_UNLESS_KERNEL_RUNS(pc::HasAvx2(), "AVX2");
+  const std::vector<uint8_t> every = EveryByte(32 * 260 + 21);
+  // Tables of factors that neither lanes serve, and one whose every entry differs.
+  SampleTable shuffled;
+  for (int byte = 0; byte < 256; ++byte) shuffled[byte] = static_cast<uint8_t>(byte * 167 + 13);
+  for (const float factor : {1.3f, 0.07f, 100.99f, 0.0f}) {
+    for (const SampleTable& table : {MakeSampleTable(factor), shuffled}) {
+      const ClipRange range = ClipRangeOf(factor);
+      for (const size_t count : {size_t{0}, size_t{31}, size_t{32}, size_t{33}, every.size()}) {
+        std::vector<uint8_t> bytes = every;
+        const Avx2Scaled scaled = LookUpAvx2(bytes.data(), count, table, range);
+        ASSERT_EQ(scaled.done, count / 32 * 32);
+        uint64_t expected = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+          const bool done = i < scaled.done;
+          ASSERT_EQ(bytes[i], done ? table[every[i]] : every[i]) << factor << " at " << i;
+          if (done) expected += SampleClips(every[i], factor);
+        }
+        EXPECT_EQ(scaled.clipped, expected) << factor << " " << count;
+      }
+    }
+  }
+}
+
 // The AVX2 16-bit way likewise, where FixedFactorOf finds steps and they give the table's
 // bytes for all 256 values: the multiples of a quarter (50 % up or down among them) and the
 // factors no product comes near a half for.

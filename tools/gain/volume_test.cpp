@@ -70,8 +70,8 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
 }
 
 // Whichever way a chunk is scaled, the table sixty-four at a time, thirty-two at a time in
-// 16-bit integer steps, sixteen or thirty-two at a time in single precision, or through
-// the table byte by byte, every byte comes out
+// 16-bit integer steps, sixteen or thirty-two at a time in single precision, the table
+// thirty-two at a time with shuffles, or through the table byte by byte, every byte comes out
 // as the transform gives it, and the clipped samples are counted one by one, for every
 // factor the entries can make: polled after every byte, and paced as the program's
 // keyboard runs it, in long ranges. Each way the processor has is taken in turn.
@@ -94,10 +94,13 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
       no_vbmi.vbmi = false;
       SampleMap single = no_vbmi;
       single.fixed.reset();
-      SampleMap neither = single;
-      neither.avx2 = false;
+      SampleMap lookups = single;
+      lookups.avx2 = false;
+      lookups.avx2_table = pc::HasAvx2();
+      SampleMap neither = lookups;
+      neither.avx2_table = false;
       for (const SampleMap* way :
-           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &single, &neither}) {
+           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &single, &lookups, &neither}) {
         for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
           std::vector<uint8_t> chunk = every;
           uint64_t clipped = 0;
@@ -106,10 +109,11 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
           for (size_t i = 0; i < chunk.size(); ++i) {
             ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
                 << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "")
-                << (way->vbmi    ? " VBMI"
-                    : way->fixed ? " AVX2 16-bit"
-                    : way->avx2  ? " AVX2"
-                                 : "");
+                << (way->vbmi         ? " VBMI"
+                    : way->fixed      ? " AVX2 16-bit"
+                    : way->avx2       ? " AVX2"
+                    : way->avx2_table ? " AVX2 lookups"
+                                      : "");
             expected_clipped += SampleClips(every[i], factor);
           }
           ASSERT_EQ(clipped, expected_clipped) << factor;

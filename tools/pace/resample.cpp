@@ -79,6 +79,17 @@ void Resampler::PickRange(const uint8_t* chunk, size_t chunk_size, uint8_t* out,
   }
 }
 
+std::string_view Resampler::WayName() const {
+  if (pick_blocks_ == nullptr) return "byte by byte";
+  return block_size_ == kVbmiBlock ? "AVX-512 VBMI byte permutes" : "AVX2 byte shuffles";
+}
+
+double Resampler::WayShare() const {
+  if (picks_.empty()) return 0.0;
+  const auto near = static_cast<double>(std::count(block_near_.begin(), block_near_.end(), 1));
+  return near * static_cast<double>(block_size_) / static_cast<double>(picks_.size());
+}
+
 size_t Resampler::Count(size_t length) const {
   // Positions rise: those up to the chunk's length come first.
   const auto end =

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "pc/keyboard.h"
@@ -32,6 +33,10 @@ class Resampler {
                 std::span<uint8_t> output) const;
   // How many bytes a chunk of `length` bytes gives.
   size_t Count(size_t length) const;
+  // The way a whole chunk's picks go, in a few words, and the share of them it takes
+  // (the rest go byte by byte).
+  std::string_view WayName() const;
+  double WayShare() const;
 
  private:
   // The picks [begin, end) of `chunk` into `out`.

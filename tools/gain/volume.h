@@ -53,7 +53,7 @@ struct SampleMap {
   bool avx2 = false;  // the AVX2 lanes give the table's bytes for this factor
   // The factor as 16-bit integer steps, where the processor has AVX2 and they give the
   // table's bytes for it: taken before the single-precision lanes.
-  std::optional<FixedFactor> fixed;
+  std::optional<FixedFactor> fixed = std::nullopt;
   // The processor has AVX2: the table itself thirty-two bytes at a time, for a factor
   // neither lanes serve.
   bool avx2_table = false;

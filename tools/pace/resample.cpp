@@ -31,9 +31,11 @@ Resampler::Resampler(float step, int longest_chunk) {
     block_size_ = kVbmiBlock;
     reach = kVbmiReach;
   } else if (pc::HasAvx2()) {
-    pick_blocks_ = PickBlocksAvx2;
+    // Two shuffles a block where sixteen picks span less than 32 bytes, else four.
+    const bool narrow = step * static_cast<float>(kAvx2Block - 1) < kAvx2Reach - 1;
+    pick_blocks_ = narrow ? PickBlocksAvx2 : PickBlocksAvx2Wide;
     block_size_ = kAvx2Block;
-    reach = kAvx2Reach;
+    reach = narrow ? kAvx2Reach : kAvx2WideReach;
   } else {
     return;
   }
@@ -81,7 +83,9 @@ void Resampler::PickRange(const uint8_t* chunk, size_t chunk_size, uint8_t* out,
 
 std::string_view Resampler::WayName() const {
   if (pick_blocks_ == nullptr) return "byte by byte";
-  return block_size_ == kVbmiBlock ? "AVX-512 VBMI byte permutes" : "AVX2 byte shuffles";
+  if (block_size_ == kVbmiBlock) return "AVX-512 VBMI byte permutes";
+  return pick_blocks_ == PickBlocksAvx2 ? "AVX2 byte shuffles"
+                                        : "AVX2 byte shuffles, 64-byte windows";
 }
 
 double Resampler::WayShare() const {

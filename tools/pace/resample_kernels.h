@@ -15,7 +15,8 @@ namespace pace {
 inline constexpr size_t kVbmiBlock = 64;
 inline constexpr int kVbmiReach = 128;  // the bytes a two-register permute reaches
 inline constexpr size_t kAvx2Block = 16;
-inline constexpr int kAvx2Reach = 32;  // two 16-byte shuffles, one for each half
+inline constexpr int kAvx2Reach = 32;      // two 16-byte shuffles
+inline constexpr int kAvx2WideReach = 64;  // four of them, for steps up to about 4
 
 inline namespace VOC_KERNEL_NAMESPACE {
 
@@ -26,6 +27,8 @@ void PickBlocksVbmi(uint8_t* out, const uint8_t* in, size_t in_size, const uint1
                     const uint8_t* offsets, size_t first, size_t last);
 void PickBlocksAvx2(uint8_t* out, const uint8_t* in, size_t in_size, const uint16_t* bases,
                     const uint8_t* offsets, size_t first, size_t last);
+void PickBlocksAvx2Wide(uint8_t* out, const uint8_t* in, size_t in_size, const uint16_t* bases,
+                        const uint8_t* offsets, size_t first, size_t last);
 
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace pace

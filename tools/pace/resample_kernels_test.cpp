@@ -24,7 +24,8 @@ void ExpectPicksAsTheReference(Kernel kernel, size_t block_size, int reach) {
   testing::Bytes chunk(kChunkSize);
   uint32_t x = 12345;
   for (auto& b : chunk) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
-  for (const float step : {0.18359375f, 0.5f, 0.9999999f, 1.0f, 1.4333334f, 1.98f, 2.02f}) {
+  for (const float step :
+       {0.18359375f, 0.5f, 0.9999999f, 1.0f, 1.4333334f, 1.98f, 2.02f, 2.79f, 4.0f, 4.3f}) {
     const std::vector<int> positions = testing::ReferencePositions(kChunkSize, step);
     std::vector<uint16_t> bases;
     std::vector<uint8_t> offsets;
@@ -59,6 +60,11 @@ void ExpectPicksAsTheReference(Kernel kernel, size_t block_size, int reach) {
 TEST(ResampleKernelsTest, Avx2PicksEachBlockAsTheReference) {
   SKIP_UNLESS_KERNEL_RUNS(pc::HasAvx2(), "AVX2");
   ExpectPicksAsTheReference(PickBlocksAvx2, kAvx2Block, kAvx2Reach);
+}
+
+TEST(ResampleKernelsTest, Avx2WidePicksEachBlockAsTheReference) {
+  SKIP_UNLESS_KERNEL_RUNS(pc::HasAvx2(), "AVX2");
+  ExpectPicksAsTheReference(PickBlocksAvx2Wide, kAvx2Block, kAvx2WideReach);
 }
 
 TEST(ResampleKernelsTest, VbmiPicksEachBlockAsTheReference) {

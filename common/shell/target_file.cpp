@@ -47,7 +47,13 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
+  if (!file_.Find(lookup.path)) {
+    if (file_.find_errno() == ELOOP) {
+      return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
+                    kExitFailed);
+    }
+    return RefuseName(fileio::FileError(), /*exists=*/false);
+  }
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
     if (found && source && found->id == *source) {
@@ -116,15 +122,20 @@ bool TargetFile::CheckLength(int64_t target_length) {
 
 bool TargetFile::Create() {
   handle_ = file_.Create();
-  if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
+  if (handle_ == fileio::kNoFile) return FailInFolder("create", fileio::FileError());
   return true;
+}
+
+bool TargetFile::FailInFolder(std::string_view what, int error) {
+  const NamedText failure = FailureText(what, name(), error);
+  return Fail(file_.in_temporary_folder() ? fileio::InTemporaryFolder(failure) : failure);
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
     fileio::FileWrite(handle_, ready);
-    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
     batch_.Written(ready.size());
   }
   return true;
@@ -135,7 +146,7 @@ bool TargetFile::Flush() {
   if (waiting.empty()) return true;
   fileio::FileWrite(handle_, waiting);
   batch_.Clear();
-  if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+  if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
   return true;
 }
 

@@ -63,7 +63,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     EXPECT_EQ(BlockLengthOf(target), length - 31);
     EXPECT_EQ(Main(11, 11, 20), "Completed:  " + std::to_string(length) +
                                     std::string(8 - std::to_string(length).size(), ' '));
-    EXPECT_EQ(Main(11, 10, 11 + 1 + std::to_string(length).size()),
+    EXPECT_EQ(Main(11, 10, 11 + 1 + static_cast<int>(std::to_string(length).size())),
               "File Size:  " + std::to_string(length));
   }
 }
@@ -93,7 +93,8 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")),
                 shell::kExitStopped);
       const std::string count = std::to_string(completed);
-      EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
+      EXPECT_EQ(Main(11, 11, 12 + static_cast<int>(count.size()) + 1),
+                "Completed:  " + count + " ");
       if (answer == 'Y' || answer == 'y') {
         const Bytes target = ReadFile("OUT.VOC");
         ASSERT_EQ(target.size(), completed + 1);
@@ -118,6 +119,19 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
   EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+}
+
+// The summary counts the clipped samples of the chunks written: the chunk Esc stopped is
+// neither written nor counted.
+TEST_F(VocGainTest, TheClipCountAfterEscIsThatOfTheKeptPart) {
+  WriteFile("IN.VOC", shell::testing::MakeVoc(Bytes(100000, 200)));
+  machine_.keyboard.Type("\r\rI\r100\r");
+  TypeAfterSteps(2 * 8192 + 100, "\x1bxY");
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+  ASSERT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 8192 + 1);
+  ASSERT_FALSE(machine_.console.notes.empty());
+  EXPECT_NE(machine_.console.notes.front().find(", 16384 samples clipped"), std::string::npos)
+      << machine_.console.notes.front();
 }
 
 TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {

@@ -13,6 +13,7 @@
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/shell.h"
 #include "common/shell/testing/converter_test_fixture.h"
+#include "pc/stop_signal.h"
 
 namespace gain {
 namespace {
@@ -316,6 +317,55 @@ TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
             "OUT.VOC is incomplete; the whole new file is kept as " + kept);
   EXPECT_EQ(ReadFile(kept), whole);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
+}
+
+// A stop signal that comes once the target is complete (as it takes its name, or while it
+// is copied in place with the signals held) leaves the new file and says so; the signals
+// held meanwhile are one stop, told once.
+TEST_F(VocGainTest, AStopAfterTheTargetIsCompleteIsToldAsSuch) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  ASSERT_EQ(Run("IN.VOC NEW.VOC", "\r\rI\r50\r"), 0);
+  const Bytes converted = ReadFile("NEW.VOC");
+  pc::AddStopSignal(SIGINT);
+  pc::AddStopSignal(SIGTERM);
+  const struct {
+    const char* when;
+    bool linked;  // a second hard link: the data is copied in place
+    fileio::Syscall call;
+    std::function<void()> signals;
+    int status;
+  } cases[] = {
+      {"as it takes its name", false, fileio::Syscall::kRename, [] { pc::NoteStopSignal(SIGTERM); },
+       128 + SIGTERM},
+      {"INT then TERM while it is copied in place", true, fileio::Syscall::kTruncate,
+       [] {
+         raise(SIGINT);
+         raise(SIGTERM);
+       },
+       128 + SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    machine_.console.errors.clear();
+    WriteFile("OUT.VOC", Bytes(700, 7));
+    if (c.linked) std::filesystem::create_hard_link("OUT.VOC", "OTHER.VOC");
+    fileio::SyscallFaults faults;
+    faults.BeforeNth(c.call, 1, c.signals);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), c.status);
+    }
+    pc::NoteStopSignal(0);
+    EXPECT_EQ(machine_.console.errors,
+              std::vector<std::string>{"interrupted after OUT.VOC was written"});
+    EXPECT_EQ(ReadFile("OUT.VOC"), converted);
+    if (c.linked) {
+      EXPECT_EQ(ReadFile("OTHER.VOC"), converted);
+      std::filesystem::remove("OTHER.VOC");
+    }
+  }
+  pc::RemoveStopSignal(SIGINT);
+  pc::RemoveStopSignal(SIGTERM);
 }
 
 class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -226,6 +227,45 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
     fs::remove("NEW.VOC");
   }
   umask(mask);
+}
+
+// In a folder with a default ACL a new target takes what a plain creation there gives it:
+// that ACL, narrowed by the mode 0666 a creation asks for (the umask plays no part).
+TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
+  fs::create_directory("shared");
+  // user::rwx user:65534:rw- group::r-- mask::rw- other::---
+  const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(tag),      static_cast<uint8_t>(tag >> 8),
+                                static_cast<uint8_t>(perm),     static_cast<uint8_t>(perm >> 8),
+                                static_cast<uint8_t>(id),       static_cast<uint8_t>(id >> 8),
+                                static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
+  };
+  const auto acl = [&](uint16_t owner) {
+    std::vector<uint8_t> blob = {2, 0, 0, 0};
+    for (const auto& e : {entry(0x01, owner, ~0u), entry(0x02, 6, 65534), entry(0x04, 4, ~0u),
+                          entry(0x10, 6, ~0u), entry(0x20, 0, ~0u)}) {
+      blob.insert(blob.end(), e.begin(), e.end());
+    }
+    return blob;
+  };
+  const std::vector<uint8_t> folder_default = acl(7);
+  if (setxattr("shared", "system.posix_acl_default", folder_default.data(), folder_default.size(),
+               0) != 0) {
+    GTEST_SKIP() << "this file system keeps no ACL";
+  }
+  const mode_t mask = umask(077);
+  ReplacingFile file;
+  ASSERT_TRUE(Replace("shared/NEW.VOC", "new sound", file)) << FileError();
+  umask(mask);
+  struct stat info {};
+  stat("shared/NEW.VOC", &info);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+  std::vector<uint8_t> given(256);
+  const ssize_t size =
+      getxattr("shared/NEW.VOC", "system.posix_acl_access", given.data(), given.size());
+  ASSERT_GT(size, 0);
+  given.resize(static_cast<size_t>(size));
+  EXPECT_EQ(given, acl(6));
 }
 
 // Refusals before anything is written, each with the number its message gives.

@@ -145,16 +145,29 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       {"the cut to the new length fails",
        [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true},
   };
-  for (const bool unnamed : {true, false}) {
+  // Where the data waits: unnamed or named beside the target, or in $TMPDIR where the
+  // folder takes no new file; the whole new file is kept there.
+  fs::create_directory("tmp");
+  setenv("TMPDIR", (directory_ / "tmp").c_str(), 1);
+  const struct {
+    const char* way;
+    int second_open;  // the errno of the second open, the folder's temporary file
+    std::string kept;
+  } ways[] = {
+      {"unnamed", 0, TemporaryName("OUT.VOC", 5)},
+      {"named", EOPNOTSUPP, TemporaryName("OUT.VOC", 5)},
+      {"in $TMPDIR", EACCES, TemporaryName((directory_ / "tmp/OUT.VOC").string(), 5)},
+  };
+  for (const auto& way : ways) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+      SCOPED_TRACE(std::string(c.what) + ", " + way.way);
       WriteFile("OUT.VOC", std::string(5000, 'o'));
       struct timespec old_times[2] = {{1000, 0}, {2000, 0}};
       ASSERT_EQ(utimensat(AT_FDCWD, "OUT.VOC", old_times, 0), 0);
       fs::create_hard_link("OUT.VOC", "OTHER.VOC");
       SyscallFaults faults;
       faults.FixRandom(5);
-      if (!unnamed) faults.FailNth(Syscall::kOpen, 2, EOPNOTSUPP);
+      if (way.second_open != 0) faults.FailNth(Syscall::kOpen, 2, way.second_open);
       c.plan(faults);
       ReplacingFile file;
       {
@@ -164,13 +177,12 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       EXPECT_NE(FileError(), 0);
       EXPECT_EQ(file.failed_step(), "write");
       EXPECT_EQ(file.incomplete(), c.incomplete);
-      std::vector<std::string> entries{"OTHER.VOC", "OUT.VOC"};
       if (c.incomplete) {
         // The earlier sound is gone; the whole new one stays under the name the message
         // gives.
-        EXPECT_EQ(file.kept_as(), TemporaryName("OUT.VOC", 5));
+        EXPECT_EQ(file.kept_as(), way.kept);
         EXPECT_EQ(ReadFile(file.kept_as()), "new sound");
-        entries.insert(entries.begin(), file.kept_as());
+        fs::remove(file.kept_as());
       } else {
         EXPECT_EQ(file.kept_as(), "");
         struct stat info {};
@@ -179,10 +191,13 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
         EXPECT_EQ(info.st_atim.tv_sec, 1000);
         EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
       }
-      EXPECT_EQ(Entries(), entries);
-      for (const std::string& name : entries) fs::remove(name);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.VOC", "OUT.VOC", "tmp"}));
+      EXPECT_EQ(Entries("tmp"), std::vector<std::string>{});
+      fs::remove("OTHER.VOC");
+      fs::remove("OUT.VOC");
     }
   }
+  unsetenv("TMPDIR");
 }
 
 // Every temporary file is the user's alone from its first instant, and a new target takes

@@ -268,7 +268,12 @@ TEST(ConverterHostPtyTest, ASecondStopSignalEndsTheProgramAtOnce) {
   const auto sent = std::chrono::steady_clock::now();
   EXPECT_EQ(run.WaitStatus(), 1000 + SIGTERM);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
-  EXPECT_NE(run.output().find(kLeaveAlternate), std::string::npos);
+  const size_t left = run.output().find(kLeaveAlternate);
+  ASSERT_NE(left, std::string::npos);
+  // Its line still comes, once, on the terminal's own screen.
+  const size_t line = run.output().find("vocgain: interrupted", left);
+  EXPECT_NE(line, std::string::npos) << run.output().substr(left);
+  EXPECT_EQ(run.output().find("vocgain: interrupted", line + 1), std::string::npos);
   EXPECT_TRUE(run.ModesAsBefore());
 }
 

@@ -234,7 +234,7 @@ TEST_F(NothingLostToolsTest, MessagesSayWhatHappened) {
     const Outcome outcome = Run(c.command);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_NE(outcome.err.find(c.line), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find("\x9b"), std::string::npos);
+    EXPECT_EQ(outcome.err.find('\x9b'), std::string::npos);
     EXPECT_LT(outcome.err.size(), 1000u);
   }
 }

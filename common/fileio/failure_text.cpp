@@ -1,16 +1,26 @@
 #include "common/fileio/failure_text.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/fileio/descriptors.h"
 #include "common/fileio/file_access.h"
 #include "common/text/named_text.h"
+#include "common/text/shown_name.h"
 
 namespace fileio {
 
 text::NamedText FailureText(std::string_view what, std::string_view name, int error) {
   return {"Cannot " + std::string(what) + " ", std::string(name),
           ": " + std::string(ErrorText(error)) + " (" + std::to_string(error) + ")"};
+}
+
+text::NamedText InTemporaryFolder(text::NamedText failure) {
+  const char* set = std::getenv("TMPDIR");
+  failure.after += " in the temporary folder " + text::EscapedName(internal::TemporaryFolder()) +
+                   (set != nullptr && *set != '\0' ? " ($TMPDIR)" : "");
+  return failure;
 }
 
 }  // namespace fileio

@@ -12,4 +12,8 @@ namespace fileio {
 // with its text.
 text::NamedText FailureText(std::string_view what, std::string_view name, int error);
 
+// A failure that happened in the temporary folder, which the message then names:
+// "Cannot read -: Path not found (76) in the temporary folder /gone ($TMPDIR)".
+text::NamedText InTemporaryFolder(text::NamedText failure);
+
 }  // namespace fileio

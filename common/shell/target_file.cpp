@@ -1,9 +1,12 @@
 #include "common/shell/target_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "common/text/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {
@@ -34,7 +37,7 @@ const std::string& TargetFile::name() const {
 }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  if (name_ == kStandardOutputName) return CheckStandardOutput();
+  if (name_ == kStandardOutputName) return CheckStandardOutput(sources);
   // Looked up once: the file replaced is the entry found now, whatever comes later. Its
   // folders are found as sources are; the name itself is taken as it is spelled.
   const fileio::NameLookup lookup = fileio::LookUpTarget(name_);
@@ -44,7 +47,13 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
+  if (!file_.Find(lookup.path)) {
+    if (file_.find_errno() == ELOOP) {
+      return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
+                    kExitFailed);
+    }
+    return RefuseName(fileio::FileError(), /*exists=*/false);
+  }
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
     if (found && source && found->id == *source) {
@@ -67,7 +76,7 @@ bool TargetFile::RefuseName(int error, bool exists) {
   return Refuse(FailureText(exists ? "replace" : "create", name_, error), kExitFailed);
 }
 
-bool TargetFile::CheckStandardOutput() {
+bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources) {
   if (!shell_.plain_tool()) {
     ShowRefusal(
         "\"-\" names standard output only for a run with a setting option or --batch; see "
@@ -76,6 +85,10 @@ bool TargetFile::CheckStandardOutput() {
   }
   switch (file_.ToStandardOutput()) {
     case fileio::ReplacingFile::Output::kReady:
+      if (OutputIsASource(sources)) {
+        ShowRefusal("Source and target are the same file.");
+        return false;
+      }
       return true;
     case fileio::ReplacingFile::Output::kClosed:
       return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
@@ -86,6 +99,21 @@ bool TargetFile::CheckStandardOutput() {
   return false;
 }
 
+bool TargetFile::OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const {
+  struct stat output;
+  if (fstat(STDOUT_FILENO, &output) != 0) return false;
+  const fileio::FileId id = fileio::IdOf(output);
+  for (const auto& source : sources) {
+    if (source && *source == id) return true;
+  }
+  // Standard input was copied before the check, but it is the same file all the same: a
+  // source "-" as well as the target.
+  const std::vector<std::string>& names = shell_.options().names;
+  struct stat input;
+  return std::count(names.begin(), names.end(), kStandardOutputName) > 1 &&
+         fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && fileio::IdOf(input) == id;
+}
+
 bool TargetFile::CheckLength(int64_t target_length) {
   if (voc::LengthFits(target_length)) return true;
   ShowRefusal("Target too long for one VOC block (" + std::to_string(target_length) + " bytes).");
@@ -94,15 +122,20 @@ bool TargetFile::CheckLength(int64_t target_length) {
 
 bool TargetFile::Create() {
   handle_ = file_.Create();
-  if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
+  if (handle_ == fileio::kNoFile) return FailInFolder("create", fileio::FileError());
   return true;
+}
+
+bool TargetFile::FailInFolder(std::string_view what, int error) {
+  const NamedText failure = FailureText(what, name(), error);
+  return Fail(file_.in_temporary_folder() ? fileio::InTemporaryFolder(failure) : failure);
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
     fileio::FileWrite(handle_, ready);
-    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
     batch_.Written(ready.size());
   }
   return true;
@@ -113,7 +146,7 @@ bool TargetFile::Flush() {
   if (waiting.empty()) return true;
   fileio::FileWrite(handle_, waiting);
   batch_.Clear();
-  if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+  if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
   return true;
 }
 
@@ -131,8 +164,23 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   handle_ = fileio::kNoFile;
   if (file_.Commit()) return true;
   const int error = fileio::FileError();
+  if (file_.interrupted()) {
+    Discard();
+    shell_.TellStop({"interrupted; ", name(),
+                     " got " + std::to_string(file_.copied()) + " of " +
+                         std::to_string(file_.length()) + " bytes"});
+    exit_status_ = kExitFailed;
+    return false;
+  }
   if (file_.failed_errno() == EPIPE) {
     return Fail(NamedText{"Cannot write ", name(), ": nothing reads it any more"});
+  }
+  if (file_.incomplete() && !file_.kept_as().empty()) {
+    // Rewritten in place and cut short: the earlier sound is gone, the new one is whole
+    // under a name of its own.
+    return Fail(NamedText{
+        "", name(),
+        " is incomplete; the whole new file is kept as " + text::EscapedName(file_.kept_as())});
   }
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.

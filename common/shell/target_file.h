@@ -27,7 +27,8 @@ class TargetFile {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Refuses, before anything is written, a target that is one of the sources, that
+  // Refuses, before anything is written, a target that is one of the sources (standard
+  // output too, and standard input where it is a source and the same file), that
   // exists but is no regular file, that the user may not write (read-only), whose folder
   // is missing or takes no new file, or whose name is longer than its folder takes; and
   // "-" where standard output is not free for sound. False after the message, with
@@ -61,6 +62,8 @@ class TargetFile {
   // A failure of a step that names `file`: the message, the target discarded.
   bool Fail(std::string_view what, std::string_view file, int error);
   bool Fail(const NamedText& text);
+  // A failed step of the temporary file, which names $TMPDIR where the data waits there.
+  bool FailInFolder(std::string_view what, int error);
 
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;
@@ -72,7 +75,9 @@ class TargetFile {
   int64_t size() const { return batch_.end_offset(); }
 
  private:
-  bool CheckStandardOutput();
+  bool CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources);
+  // Standard output is a source's file, or standard input's where that is a source.
+  bool OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const;
   // A name the file layer would not take (`error`), for a file that exists or a new one.
   bool RefuseName(int error, bool exists);
   bool Refuse(const NamedText& text, int status = kExitStopped);

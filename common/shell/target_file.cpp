@@ -87,9 +87,14 @@ bool TargetFile::CheckStandardOutput() {
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
-  if (voc::LengthFits(target_length)) return true;
-  ShowRefusal("Target too long for one VOC block (" + std::to_string(target_length) + " bytes).");
-  return false;
+  const int64_t on_disk = voc::ChainLength(target_length);
+  if (on_disk > fileio::kLargestFile) {
+    ShowRefusal("Target too large for a VOC file (" + std::to_string(on_disk) + " bytes; at most " +
+                std::to_string(fileio::kLargestFile) + ").");
+    return false;
+  }
+  continuations_ = voc::ContinuationCount(target_length);
+  return true;
 }
 
 bool TargetFile::Create() {
@@ -101,9 +106,34 @@ bool TargetFile::Create() {
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
-    fileio::FileWrite(handle_, ready);
-    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    if (!WriteOut(ready, batch_.start_offset())) return false;
     batch_.Written(ready.size());
+  }
+  return true;
+}
+
+bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
+  while (!bytes.empty()) {
+    const int64_t head = voc::ContinuationStart(heads_written_);
+    const auto before = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(bytes.size()), std::max<int64_t>(0, head - offset)));
+    if (before > 0) {
+      fileio::FileWrite(handle_, bytes.first(before));
+      if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+      bytes = bytes.subspan(before);
+      offset += static_cast<int64_t>(before);
+    }
+    if (bytes.empty()) break;
+    if (heads_written_ < continuations_ && offset == head && head < terminator_offset_) {
+      fileio::FileWrite(handle_, voc::ContinuationHead());
+      if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+      ++heads_written_;
+      continue;
+    }
+    // No more heads: the rest goes as it is.
+    fileio::FileWrite(handle_, bytes);
+    if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+    break;
   }
   return true;
 }
@@ -111,20 +141,26 @@ bool TargetFile::Write(std::span<const uint8_t> bytes) {
 bool TargetFile::Flush() {
   const auto waiting = batch_.All();
   if (waiting.empty()) return true;
-  fileio::FileWrite(handle_, waiting);
+  const bool written = WriteOut(waiting, batch_.start_offset());
   batch_.Clear();
-  if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
-  return true;
+  return written;
 }
 
 bool TargetFile::WriteTerminator() {
   const uint8_t terminator = 0;
+  terminator_offset_ = batch_.end_offset();
   return Write(std::span(&terminator, 1));
 }
 
 bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (!Flush()) return false;
-  if (patch) {
+  if (heads_written_ > 0) {
+    // A chain: its heads carry the lengths, whatever the source's prefix said.
+    const int64_t last = heads_written_ - 1;
+    const int64_t last_samples = batch_.end_offset() - 1 - voc::ContinuationStart(last);
+    const int error = voc::PatchChain(handle_, last, last_samples, new_time_constant);
+    if (error != 0) return Fail("update", name(), error);
+  } else if (patch) {
     const int error = voc::PatchBlockLength(handle_, new_time_constant);
     if (error != 0) return Fail("update", name(), error);
   }

@@ -291,15 +291,15 @@ TEST_F(VocBlendTest, TargetsThatCannotBeMadeFailWithoutHarm) {
   EXPECT_EQ(ReadFile("A.VOC"), one);
 }
 
-TEST_F(VocBlendTest, ALongerSourceTooLongForOneBlockIsRefusedBeforeTheTarget) {
-  WriteFile("A.VOC", MakeSource(9000, 19));
-  WriteFile("B.VOC", MakeSource(100, 20));
-  std::filesystem::resize_file("B.VOC", voc::kMaxFileLength + 1);  // sparse
-  const Bytes old_target(500, 7);
-  WriteFile("C.VOC", old_target);
-  EXPECT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitStopped);
-  EXPECT_NE(LastError().find("too long"), std::string::npos) << LastError();
-  EXPECT_EQ(ReadFile("C.VOC"), old_target);
+TEST_F(VocBlendTest, ALongerSourceTooLongForOneBlockGivesAChain) {
+  WriteFile("A.VOC", MakeSource(100, 19));
+  WriteFile("B.VOC", MakeSource(9000, 20));
+  std::filesystem::resize_file("A.VOC", voc::kMaxFileLength + 1);  // sparse
+  WriteFile("C.VOC", Bytes(500, 7));
+  EXPECT_EQ(Run("-m 50 A.VOC B.VOC C.VOC", ""), shell::kExitOk) << LastError();
+  const Bytes one = ReadFile("A.VOC");
+  EXPECT_TRUE(ReadFile("C.VOC") ==
+              shell::testing::AsChain(Expected(one, ReadFile("B.VOC"), 9000 - 33, 0.5)));
 }
 
 }  // namespace

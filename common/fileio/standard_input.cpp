@@ -4,9 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fileio/descriptors.h"
@@ -29,8 +31,9 @@ int UnnamedFile(const std::string& folder) {
   return named;
 }
 
-// Copies standard input into `handle`; false with the error recorded.
-bool CopyInto(FileHandle handle) {
+// Copies standard input into `handle` until its end, or until its first bytes show that it
+// does not begin with `start`; false with the error recorded.
+bool CopyInto(FileHandle handle, std::string_view start) {
   std::vector<uint8_t> buffer(kCopyBytes);
   int64_t copied = 0;
   while (copied <= kLargestFile) {
@@ -43,14 +46,21 @@ bool CopyInto(FileHandle handle) {
     }
     FileWrite(handle, {buffer.data(), static_cast<size_t>(got)});
     if (FileFailed() != 0) return false;
+    // What has arrived of the start is compared as it comes.
+    const auto at = static_cast<size_t>(std::min<int64_t>(copied, start.size()));
+    const size_t compared = std::min(start.size() - at, static_cast<size_t>(got));
     copied += got;
+    if (!std::equal(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(compared),
+                    start.begin() + static_cast<ptrdiff_t>(at))) {
+      return true;
+    }
   }
   return true;
 }
 
 }  // namespace
 
-FileHandle CopyStandardInput() {
+FileHandle CopyStandardInput(std::string_view start) {
   FileSetError(0);
   const int fd = UnnamedFile(internal::TemporaryFolder());
   if (fd < 0) {
@@ -59,7 +69,7 @@ FileHandle CopyStandardInput() {
   }
   const FileHandle handle = internal::AsFileHandle(fd);
   if (handle == kNoFile) return kNoFile;
-  if (CopyInto(handle)) {
+  if (CopyInto(handle, start)) {
     FileSeek(handle, 0);
     if (FileFailed() == 0) return handle;
   }

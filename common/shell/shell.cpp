@@ -103,6 +103,7 @@ bool ConverterShell::LeaveExistingTarget(std::string_view name) {
 
 void ConverterShell::ReportWritten(std::string_view target, const std::vector<std::string>& names,
                                    const RunSummary& summary) {
+  written_ = target;
   if (options_.quiet) return;
   const std::string program(layout_.options.program);
   std::string line = program + ": " + text::EscapedName(target) + ": " +
@@ -292,12 +293,28 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
   }
 }
 
+void ConverterShell::TellStop(const NamedText& text) {
+  ShowError(text);
+  stop_told_ = true;
+  pc::MarkStopTold();
+}
+
 int ConverterShell::EndSequence(int status) {
   // A plain command-line tool ends without a tone.
   if (!plain_tool()) sound::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
-  return status;
+  const int signal = pc::PendingStopSignal();
+  if (signal == 0 || status == 128 + signal) return status;
+  // The stop came once the run had its outcome, or outside a run.
+  if (!stop_told_) {
+    machine_.console.Error(written_.empty()
+                               ? std::string("interrupted")
+                               : NamedText{"interrupted after ", written_, " was written"}.Whole());
+    stop_told_ = true;
+    pc::MarkStopTold();
+  }
+  return 128 + signal;
 }
 
 int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,

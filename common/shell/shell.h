@@ -129,7 +129,12 @@ class ConverterShell {
   // for N, and when no key can come any more.
   bool AskKeep(std::string_view question, int column);
 
-  // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
+  // A stop signal's line: the run it cut short, and what that left.
+  void TellStop(const NamedText& text);
+
+  // Effect 9, the title and main windows closed. Returns `status` for main to exit with;
+  // after a stop signal, 128 + the signal, told with what the run left when the run
+  // has not told it ("interrupted after OUT.VOC was written").
   int EndSequence(int status);
 
   // The summary line (unless --quiet), and after a run with the window the command
@@ -160,6 +165,8 @@ class ConverterShell {
   kit::Kit kit_;
   Options options_;
   bool both_named_ = false;
+  bool stop_told_ = false;
+  std::string written_;  // the latest target the run finished
   bool windows_open_ = false;
   // A command-line source refused before the windows opened, shown when they do.
   std::optional<NamedText> untold_source_;

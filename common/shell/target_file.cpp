@@ -1,9 +1,12 @@
 #include "common/shell/target_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "common/text/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {
@@ -34,7 +37,7 @@ const std::string& TargetFile::name() const {
 }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  if (name_ == kStandardOutputName) return CheckStandardOutput();
+  if (name_ == kStandardOutputName) return CheckStandardOutput(sources);
   // Looked up once: the file replaced is the entry found now, whatever comes later. Its
   // folders are found as sources are; the name itself is taken as it is spelled.
   const fileio::NameLookup lookup = fileio::LookUpTarget(name_);
@@ -67,7 +70,7 @@ bool TargetFile::RefuseName(int error, bool exists) {
   return Refuse(FailureText(exists ? "replace" : "create", name_, error), kExitFailed);
 }
 
-bool TargetFile::CheckStandardOutput() {
+bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources) {
   if (!shell_.plain_tool()) {
     ShowRefusal(
         "\"-\" names standard output only for a run with a setting option or --batch; see "
@@ -76,6 +79,10 @@ bool TargetFile::CheckStandardOutput() {
   }
   switch (file_.ToStandardOutput()) {
     case fileio::ReplacingFile::Output::kReady:
+      if (OutputIsASource(sources)) {
+        ShowRefusal("Source and target are the same file.");
+        return false;
+      }
       return true;
     case fileio::ReplacingFile::Output::kClosed:
       return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
@@ -84,6 +91,21 @@ bool TargetFile::CheckStandardOutput() {
       return false;
   }
   return false;
+}
+
+bool TargetFile::OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const {
+  struct stat output;
+  if (fstat(STDOUT_FILENO, &output) != 0) return false;
+  const fileio::FileId id = fileio::IdOf(output);
+  for (const auto& source : sources) {
+    if (source && *source == id) return true;
+  }
+  // Standard input was copied before the check, but it is the same file all the same: a
+  // source "-" as well as the target.
+  const std::vector<std::string>& names = shell_.options().names;
+  struct stat input;
+  return std::count(names.begin(), names.end(), kStandardOutputName) > 1 &&
+         fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && fileio::IdOf(input) == id;
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
@@ -167,8 +189,23 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   handle_ = fileio::kNoFile;
   if (file_.Commit()) return true;
   const int error = fileio::FileError();
+  if (file_.interrupted()) {
+    Discard();
+    shell_.TellStop({"interrupted; ", name(),
+                     " got " + std::to_string(file_.copied()) + " of " +
+                         std::to_string(file_.length()) + " bytes"});
+    exit_status_ = kExitFailed;
+    return false;
+  }
   if (file_.failed_errno() == EPIPE) {
     return Fail(NamedText{"Cannot write ", name(), ": nothing reads it any more"});
+  }
+  if (file_.incomplete() && !file_.kept_as().empty()) {
+    // Rewritten in place and cut short: the earlier sound is gone, the new one is whole
+    // under a name of its own.
+    return Fail(NamedText{
+        "", name(),
+        " is incomplete; the whole new file is kept as " + text::EscapedName(file_.kept_as())});
   }
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.

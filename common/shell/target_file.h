@@ -28,7 +28,8 @@ class TargetFile {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Refuses, before anything is written, a target that is one of the sources, that
+  // Refuses, before anything is written, a target that is one of the sources (standard
+  // output too, and standard input where it is a source and the same file), that
   // exists but is no regular file, that the user may not write (read-only), whose folder
   // is missing or takes no new file, or whose name is longer than its folder takes; and
   // "-" where standard output is not free for sound. False after the message, with
@@ -75,7 +76,9 @@ class TargetFile {
   int64_t size() const { return batch_.end_offset() + voc::kContinuationHeadSize * heads_written_; }
 
  private:
-  bool CheckStandardOutput();
+  bool CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources);
+  // Standard output is a source's file, or standard input's where that is a source.
+  bool OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const;
   // Writes the bytes of the single-block file from `offset` on, a continuation head
   // before the first sample of each block after the first.
   bool WriteOut(std::span<const uint8_t> bytes, int64_t offset);

@@ -41,7 +41,7 @@ bool CopyInto(FileHandle handle, std::string_view start) {
     if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
-      FileSetError(NumberOfErrno(errno));
+      FileSetError(NumberOfErrno(errno), errno);
       return false;
     }
     FileWrite(handle, {buffer.data(), static_cast<size_t>(got)});
@@ -64,7 +64,7 @@ FileHandle CopyStandardInput(std::string_view start) {
   FileSetError(0);
   const int fd = UnnamedFile(internal::TemporaryFolder());
   if (fd < 0) {
-    FileSetError(NumberOfErrno(errno));
+    FileSetError(NumberOfErrno(errno), errno);
     return kNoFile;
   }
   const FileHandle handle = internal::AsFileHandle(fd);
@@ -74,8 +74,9 @@ FileHandle CopyStandardInput(std::string_view start) {
     if (FileFailed() == 0) return handle;
   }
   const int failure = FileError();
+  const int system_error = FileSystemError();
   FileClose(handle);
-  FileSetError(failure);
+  FileSetError(failure, system_error);
   return kNoFile;
 }
 

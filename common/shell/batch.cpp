@@ -1,6 +1,7 @@
 #include "common/shell/batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ int CheckFolder(ConverterShell& shell, const std::string& folder) {
     case fileio::NameKind::kDirectory:
       return kExitOk;
     case fileio::NameKind::kNone:
-      shell.ShowError(FailureText("write into", folder, fileio::kPathNotFound));
+      shell.ShowError(FailureText("write into", folder, fileio::kPathNotFound, ENOENT));
       return kExitFailed;
     default:
       shell.ShowError(NamedText{"Cannot write into ", folder, ": it is not a folder."});

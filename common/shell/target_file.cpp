@@ -45,7 +45,7 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
     return Refuse(AmbiguousText(name_, lookup.candidates));
   }
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
-    return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
+    return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
   if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
@@ -85,7 +85,7 @@ bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileI
       }
       return true;
     case fileio::ReplacingFile::Output::kClosed:
-      return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
+      return Refuse(FailureText("write", name(), fileio::kBadHandle, EBADF), kExitFailed);
     case fileio::ReplacingFile::Output::kTerminal:
       ShowRefusal("will not write sound to a terminal");
       return false;
@@ -211,6 +211,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
     NamedText text = FailureText(file_.failed_step(), name(), error);
     text.after += "; the file is incomplete";
+    if (!text.full_after.empty()) text.full_after += "; the file is incomplete";
     return Fail(text);
   }
   return Fail(file_.failed_step(), name(), error);

@@ -325,7 +325,7 @@ TEST_F(VocBackTest, ASourceThatCannotBeOpenedIsReportedAndNoTargetIsTouched) {
     EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitFailed);
   }
   EXPECT_EQ(LastError().rfind("Cannot open IN.VOC: ", 0), 0u) << LastError();
-  EXPECT_NE(LastError().find("(75)"), std::string::npos) << LastError();
+  EXPECT_NE(LastError().find("(75: Permission denied)"), std::string::npos) << LastError();
   EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
 }
 

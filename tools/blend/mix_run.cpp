@@ -109,11 +109,11 @@ void TellDifferentRates(shell::ConverterShell& shell, const shell::SourceFile& c
   const uint8_t other_code = voc::TimeConstant(other.prefix());
   if (carried_code == other_code) return;
   const std::string carried_rate = std::to_string(voc::RateFromTimeConstant(carried_code));
-  shell.machine().console.Note(
-      std::string(shell.layout().options.program) + ": " + text::EscapedName(other.name()) +
-      " is at " + std::to_string(voc::RateFromTimeConstant(other_code)) + " Hz, " +
-      text::EscapedName(carried.name()) + " at " + carried_rate +
-      " Hz: mixed sample by sample at " + carried_rate + " Hz");
+  shell.machine().console.Note(std::string(shell.layout().options.program) + ": " +
+                               text::EscapedName(other.name()) + " is at " +
+                               std::to_string(voc::RateFromTimeConstant(other_code)) + " Hz, " +
+                               text::EscapedName(carried.name()) + " at " + carried_rate +
+                               " Hz: mixed sample by sample at " + carried_rate + " Hz");
 }
 
 }  // namespace

@@ -256,8 +256,8 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
     int error;
     const char* text;
   } cases[] = {
-      {fileio::Syscall::kWrite, 1, ENOSPC, "(61)"},
-      {fileio::Syscall::kWrite, writes, ENOSPC, "(61)"},
+      {fileio::Syscall::kWrite, 1, ENOSPC, "(61: No space left on device)"},
+      {fileio::Syscall::kWrite, writes, ENOSPC, "(61: No space left on device)"},
       {fileio::Syscall::kPread, reads, EIO, "read A.VOC"},  // the rest of the longer source
   };
   for (const auto& c : cases) {
@@ -287,7 +287,7 @@ TEST_F(VocBlendTest, TargetsThatCannotBeMadeFailWithoutHarm) {
   EXPECT_EQ(LastError(), "Cannot write DIR.VOC: it is a directory.");
   EXPECT_TRUE(Exists("DIR.VOC/KEEP"));
   EXPECT_EQ(Run("A.VOC B.VOC NODIR/C.VOC", "\r\r\r50\r"), shell::kExitFailed);
-  EXPECT_NE(LastError().find("(76)"), std::string::npos);
+  EXPECT_NE(LastError().find("(76: No such file or directory)"), std::string::npos);
   EXPECT_EQ(ReadFile("A.VOC"), one);
 }
 

@@ -15,7 +15,7 @@ struct NamedText {
   std::string after;
   // What follows the name where the whole line is given, when it says more than `after`
   // (the system's own words for an error); empty when it says the same.
-  std::string full_after;
+  std::string full_after{};
   // Adds `more` to the end of both forms.
   void Append(std::string_view more) {
     after += more;

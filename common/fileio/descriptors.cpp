@@ -27,21 +27,21 @@ FileHandle AsFileHandle(int fd) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur <= kFirstFileHandle) {
       sys::Close(fd);
-      FileSetError(NumberOfErrno(EMFILE));
+      FileSetError(NumberOfErrno(EMFILE), EMFILE);
       return kNoFile;
     }
     const int moved = sys::DupAbove(fd, kFirstFileHandle);
     const int error = errno == EINVAL ? EMFILE : errno;
     sys::Close(fd);
     if (moved < 0) {
-      FileSetError(NumberOfErrno(error));
+      FileSetError(NumberOfErrno(error), error);
       return kNoFile;
     }
     fd = moved;
   }
   if (fd > std::numeric_limits<FileHandle>::max()) {
     sys::Close(fd);
-    FileSetError(NumberOfCode(kCodeTooManyOpenFiles));
+    FileSetError(NumberOfCode(kCodeTooManyOpenFiles), EMFILE);
     return kNoFile;
   }
   return static_cast<FileHandle>(fd);

@@ -35,7 +35,7 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 constexpr const char* kProcFolder = "/proc/self/fd";
 
-void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
+void RecordErrno(int error) { FileSetError(NumberOfErrno(error), error); }
 
 uint32_t NextSerial(uint32_t serial) { return serial * 1103515245u + 12345u; }
 
@@ -230,7 +230,7 @@ bool ReplacingFile::Find(std::string_view path) {
   }
   find_errno_ = errno;
   if (errno == ENAMETOOLONG) {
-    FileSetError(kBadName);
+    FileSetError(kBadName, ENAMETOOLONG);
     return false;
   }
   if (errno != ENOENT) {
@@ -259,14 +259,14 @@ bool ReplacingFile::Admit() {
   if (sys::Stat(folder.c_str(), &folder_info) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
-      FileSetError(kPathNotFound);
+      FileSetError(kPathNotFound, error);
     } else {
       RecordErrno(error);
     }
     return false;
   }
   if (!S_ISDIR(folder_info.st_mode)) {
-    FileSetError(kPathNotFound);
+    FileSetError(kPathNotFound, ENOTDIR);
     return false;
   }
   if (!found_) {
@@ -276,14 +276,14 @@ bool ReplacingFile::Admit() {
     }
     const long longest = sys::NameMax(folder.c_str());
     if (longest > 0 && BaseOf(final_).size() > static_cast<size_t>(longest)) {
-      FileSetError(kBadName);
+      FileSetError(kBadName, ENAMETOOLONG);
       return false;
     }
     return true;
   }
   // The read-only attribute holds for every user, root included.
   if ((found_->mode & kAnyWrite) == 0) {
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   // Opening it for writing is the test that the user may write it: the folder's write
@@ -299,12 +299,12 @@ bool ReplacingFile::Admit() {
       IdOf(target_info_) != found_->id) {
     // Changed between the look and the open.
     Discard();
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   if (StickyFolderRefusesOpen(folder_info, target_info_)) {
     Discard();
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   struct stat final_info;
@@ -376,9 +376,10 @@ FileHandle ReplacingFile::Create() {
     // the data waits in $TMPDIR.
     if (target_ < 0) return kNoFile;
     const int error = FileError();
+    const int system_error = FileSystemError();
     if (!CreateIn(internal::TemporaryFolder(),
                   internal::TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
-      FileSetError(error);
+      FileSetError(error, system_error);
       return kNoFile;
     }
     in_place_ = true;
@@ -554,7 +555,7 @@ bool ReplacingFile::FailAt(std::string_view step, int error) {
   failed_errno_ = error;
   const int number = NumberOfErrno(error);
   Discard();
-  FileSetError(number);
+  FileSetError(number, error);
   return false;
 }
 

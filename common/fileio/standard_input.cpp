@@ -42,7 +42,7 @@ bool CopyInto(FileHandle handle, std::string_view start, bool* folder_failed) {
     if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
-      FileSetError(NumberOfErrno(errno));
+      FileSetError(NumberOfErrno(errno), errno);
       *folder_failed = false;
       return false;
     }
@@ -68,7 +68,8 @@ FileHandle CopyStandardInput(std::string_view start, bool* in_temporary_folder) 
   const int fd = UnnamedFile(internal::TemporaryFolder());
   if (fd < 0) {
     // A folder that is missing, or is none, is a path not found.
-    FileSetError(NumberOfErrno(errno == ENOENT ? ENOTDIR : errno));
+    const int error = errno;
+    FileSetError(NumberOfErrno(error == ENOENT ? ENOTDIR : error), error);
     if (in_temporary_folder != nullptr) *in_temporary_folder = true;
     return kNoFile;
   }
@@ -79,8 +80,9 @@ FileHandle CopyStandardInput(std::string_view start, bool* in_temporary_folder) 
     if (FileFailed() == 0) return handle;
   }
   const int failure = FileError();
+  const int system_error = FileSystemError();
   FileClose(handle);
-  FileSetError(failure);
+  FileSetError(failure, system_error);
   if (in_temporary_folder != nullptr) *in_temporary_folder = folder_failed;
   return kNoFile;
 }

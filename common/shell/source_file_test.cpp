@@ -186,13 +186,13 @@ TEST_F(SourceFileTest, AFailedCopyOfStandardInputIsTold) {
   } cases[] = {
       {"a write into the copy fails",
        [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kWrite, 2, EIO); },
-       "Cannot read -: Device I/O error (57) in the temporary folder "},
+       "Cannot read -: Device I/O error (57: Input/output error) in the temporary folder "},
       {"$TMPDIR is full",
        [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kWrite, 1, ENOSPC); },
-       "Cannot read -: Disk full (61) in the temporary folder "},
+       "Cannot read -: Disk full (61: No space left on device) in the temporary folder "},
       {"standard input cannot be read",
        [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kRead, 2, EIO); },
-       "Cannot read -: Device I/O error (57)"},
+       "Cannot read -: Device I/O error (57: Input/output error)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

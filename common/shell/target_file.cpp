@@ -45,7 +45,7 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
     return Refuse(AmbiguousText(name_, lookup.candidates));
   }
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
-    return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
+    return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
   if (!file_.Find(lookup.path)) {
     if (file_.find_errno() == ELOOP) {
@@ -91,7 +91,7 @@ bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileI
       }
       return true;
     case fileio::ReplacingFile::Output::kClosed:
-      return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
+      return Refuse(FailureText("write", name(), fileio::kBadHandle, EBADF), kExitFailed);
     case fileio::ReplacingFile::Output::kTerminal:
       ShowRefusal("will not write sound to a terminal");
       return false;
@@ -115,9 +115,14 @@ bool TargetFile::OutputIsASource(std::span<const std::optional<fileio::FileId>> 
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
-  if (voc::LengthFits(target_length)) return true;
-  ShowRefusal("Target too long for one VOC block (" + std::to_string(target_length) + " bytes).");
-  return false;
+  const int64_t on_disk = voc::ChainLength(target_length);
+  if (on_disk > fileio::kLargestFile) {
+    ShowRefusal("Target too large for a VOC file (" + std::to_string(on_disk) + " bytes; at most " +
+                std::to_string(fileio::kLargestFile) + ").");
+    return false;
+  }
+  continuations_ = voc::ContinuationCount(target_length);
+  return true;
 }
 
 bool TargetFile::Create() {
@@ -134,9 +139,34 @@ bool TargetFile::FailInFolder(std::string_view what, int error) {
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
-    fileio::FileWrite(handle_, ready);
-    if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
+    if (!WriteOut(ready, batch_.start_offset())) return false;
     batch_.Written(ready.size());
+  }
+  return true;
+}
+
+bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
+  const auto put = [this](std::span<const uint8_t> piece) {
+    fileio::FileWrite(handle_, piece);
+    return fileio::FileFailed() == 0 || FailInFolder("write", fileio::FileError());
+  };
+  while (!bytes.empty()) {
+    const int64_t head = voc::ContinuationStart(heads_written_);
+    const auto before = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(bytes.size()), std::max<int64_t>(0, head - offset)));
+    if (before > 0) {
+      if (!put(bytes.first(before))) return false;
+      bytes = bytes.subspan(before);
+      offset += static_cast<int64_t>(before);
+    }
+    if (bytes.empty()) break;
+    if (heads_written_ < continuations_ && offset == head && head < terminator_offset_) {
+      if (!put(voc::ContinuationHead())) return false;
+      ++heads_written_;
+      continue;
+    }
+    // No more heads: the rest goes as it is.
+    return put(bytes);
   }
   return true;
 }
@@ -144,20 +174,26 @@ bool TargetFile::Write(std::span<const uint8_t> bytes) {
 bool TargetFile::Flush() {
   const auto waiting = batch_.All();
   if (waiting.empty()) return true;
-  fileio::FileWrite(handle_, waiting);
+  const bool written = WriteOut(waiting, batch_.start_offset());
   batch_.Clear();
-  if (fileio::FileFailed()) return FailInFolder("write", fileio::FileError());
-  return true;
+  return written;
 }
 
 bool TargetFile::WriteTerminator() {
   const uint8_t terminator = 0;
+  terminator_offset_ = batch_.end_offset();
   return Write(std::span(&terminator, 1));
 }
 
 bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (!Flush()) return false;
-  if (patch) {
+  if (heads_written_ > 0) {
+    // A chain: its heads carry the lengths, whatever the source's prefix said.
+    const int64_t last = heads_written_ - 1;
+    const int64_t last_samples = batch_.end_offset() - 1 - voc::ContinuationStart(last);
+    const int error = voc::PatchChain(handle_, last, last_samples, new_time_constant);
+    if (error != 0) return Fail("update", name(), error);
+  } else if (patch) {
     const int error = voc::PatchBlockLength(handle_, new_time_constant);
     if (error != 0) return Fail("update", name(), error);
   }
@@ -185,7 +221,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
     NamedText text = FailureText(file_.failed_step(), name(), error);
-    text.after += "; the file is incomplete";
+    text.Append("; the file is incomplete");
     return Fail(text);
   }
   return Fail(file_.failed_step(), name(), error);

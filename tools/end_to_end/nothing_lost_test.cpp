@@ -92,8 +92,10 @@ TEST_F(NothingLostRootTest, AFullDiskLeavesTheEarlierTargetWhole) {
     int status;
     const char* message;
   } cases[] = {
-      {"vocgain -i 50 S.voc m/T.voc", 2, "vocgain: Cannot write m/T.voc: Disk full (61)"},
-      {"vocback -b S.voc m/L.voc", 2, "vocback: Cannot write m/L.voc: Disk full (61)"},
+      {"vocgain -i 50 S.voc m/T.voc", 2,
+       "vocgain: Cannot write m/T.voc: Disk full (61: No space left on device)"},
+      {"vocback -b S.voc m/L.voc", 2,
+       "vocback: Cannot write m/L.voc: Disk full (61: No space left on device)"},
       {"TMPDIR=m vocgain -i 50 - O.voc </dev/zero", 1, "vocgain: - is not a VOC file."},
   };
   for (const auto& c : cases) {
@@ -212,12 +214,13 @@ TEST_F(NothingLostToolsTest, MessagesSayWhatHappened) {
     const char* line;
   } cases[] = {
       {"TMPDIR=/gone vocgain -i 50 - O.voc <S.voc", 2,
-       "vocgain: Cannot read -: Path not found (76) in the temporary folder /gone ($TMPDIR)"},
+       "vocgain: Cannot read -: Path not found (76: No such file or directory) in the temporary "
+       "folder /gone ($TMPDIR)"},
       {"TMPDIR=S.voc vocgain -i 50 S.voc - >/dev/null", 2,
-       "vocgain: Cannot create standard output: Path not found (76) in the temporary folder "
-       "S.voc ($TMPDIR)"},
+       "vocgain: Cannot create standard output: Path not found (76: Not a directory) in the "
+       "temporary folder S.voc ($TMPDIR)"},
       {"prlimit --nofile=5 vocgain -i 50 S.voc O.voc", 2,
-       "vocgain: Cannot open S.voc: Too many open files (78)"},
+       "vocgain: Cannot open S.voc: Too many open files (78: Too many open files)"},
       {"vocgain -i 50 S.voc la", 2,
        "vocgain: Cannot create la: its symbolic links go round in a loop"},
       {"SDL_VIDEODRIVER=dummy vocview -r 10 adir", 1,

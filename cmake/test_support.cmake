@@ -25,6 +25,10 @@ endif()
 # SDL window. A GoogleTest test is labelled by the name of its suite: ToolsTest, RootTest,
 # PtyTest or DisplayTest at its end (VocGainToolsTest), and unit otherwise.
 set(SUITE_TEST_NEEDS Tools Root Pty Display)
+# The folder of the programs that tests run as a user runs them: the build's own, or an
+# installed suite's (the Debian package's autopkgtest gives /usr/bin).
+set(SUITE_TEST_PROGRAMS ${CMAKE_BINARY_DIR}/bin CACHE PATH
+    "Folder of the programs the end-to-end tests run")
 
 # suite_test(name sources... LIBS libs... [LABELS labels...]): one GoogleTest executable
 # beside its code; LABELS labels all its tests instead of their suite names.
@@ -40,7 +44,7 @@ function(suite_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # One value each: the discovered tests' properties are a flat list, so no value may
   # hold a ";" (ENVIRONMENT "A;B" would shift every property after it).
-  set(environment ENVIRONMENT "SUITE_BIN=${CMAKE_BINARY_DIR}/bin"
+  set(environment ENVIRONMENT "SUITE_BIN=${SUITE_TEST_PROGRAMS}"
                   ENVIRONMENT_MODIFICATION "SUITE_SOURCE=set:${CMAKE_SOURCE_DIR}")
   if(ARG_LABELS)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -62,6 +66,14 @@ function(suite_test name)
                        TEST_FILTER "-${not_unit}"
                        PROPERTIES ${environment} LABELS unit
                        DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# suite_test_runs(test programs...): the test runs these programs, so they are built
+# before it, unless it runs an installed suite's.
+function(suite_test_runs test)
+  if(SUITE_TEST_PROGRAMS STREQUAL "${CMAKE_BINARY_DIR}/bin")
+    add_dependencies(${test} ${ARGN})
+  endif()
 endfunction()
 
 # suite_script_test(name script args... LABELS labels...): a shell script run by CTest,

@@ -385,7 +385,7 @@ TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {
   WriteFile("IN.VOC", MakeVocOfLength(200000));
   const int status = Run("IN.VOC SMALL/OUT.VOC", "\r\rI\r50\r");
   const bool left = Exists("SMALL/OUT.VOC");
-  std::system("umount SMALL");
+  EXPECT_EQ(std::system("umount SMALL"), 0) << "the small tmpfs stays mounted";
   EXPECT_EQ(status, shell::kExitFailed);
   EXPECT_FALSE(left);
   EXPECT_NE(machine_.console.messages.back().find("(61: No space left on device)"),

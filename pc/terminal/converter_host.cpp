@@ -106,7 +106,7 @@ struct ConverterHost::Parts {
         speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
                      : std::make_unique<LoadedSpeaker>()),
         board(ports, *clock, *speaker),
-        signals(std::make_unique<TerminalSignals>()),
+        signals(TerminalSignals::ForProcess()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         stream_keyboard(
@@ -120,12 +120,12 @@ struct ConverterHost::Parts {
   }
 
   // Declared in the order of building; the screen goes (giving the terminal back) before
-  // the signal handlers and the terminal's stream.
+  // the terminal's stream. The signal handlers are the process's: they stay to its end.
   std::unique_ptr<Clock> clock;
   Ports ports;
   std::unique_ptr<Speaker> speaker;
   virt::Board board;
-  std::unique_ptr<TerminalSignals> signals;
+  TerminalSignals& signals;
   TerminalOut terminal_out;
   TextScreen plain_screen;                          // pipe mode: kept in memory, never shown
   std::unique_ptr<TerminalScreen> terminal_screen;  // null in pipe mode

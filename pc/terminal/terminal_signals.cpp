@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <vector>
 
 #include "pc/stop_signal.h"
@@ -103,6 +104,13 @@ TerminalSignals::~TerminalSignals() {
     if (now.sa_handler != saved.handler) continue;
     sigaction(saved.signal, &saved.action, nullptr);
   }
+}
+
+TerminalSignals& TerminalSignals::ForProcess() {
+  // Never destroyed: its end would put back every handler only for the process to exit.
+  alignas(TerminalSignals) static unsigned char storage[sizeof(TerminalSignals)];
+  static TerminalSignals* const installed = new (storage) TerminalSignals();
+  return *installed;
 }
 
 bool TerminalSignals::TakeRepaint() {

@@ -30,6 +30,10 @@ class TerminalSignals {
   // The signals it handles, in the order it installs them.
   static std::vector<int> Handled();
 
+  // The handlers of the whole program: installed at the first call, once, and kept until
+  // the process ends, when nothing of it is left to run; none of them is put back.
+  static TerminalSignals& ForProcess();
+
  private:
   struct Saved {
     int signal;

@@ -121,7 +121,7 @@ function(suite_portable_kernel_test name)
     get_filename_component(base ${kernel} NAME)
     set(portable ${CMAKE_CURRENT_BINARY_DIR}/portable/${base})
     file(CONFIGURE OUTPUT ${portable}
-         CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${kernel}\"\n")
+         CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${kernel}\"  // NOLINT(bugprone-suspicious-include)\n")
     list(APPEND sources ${portable})
   endforeach()
   add_executable(${name} ${sources} ${ARG_TESTS})

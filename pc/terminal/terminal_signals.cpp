@@ -109,8 +109,8 @@ TerminalSignals::~TerminalSignals() {
 TerminalSignals& TerminalSignals::ForProcess() {
   // Never destroyed: its end would put back every handler only for the process to exit.
   alignas(TerminalSignals) static unsigned char storage[sizeof(TerminalSignals)];
-  static TerminalSignals* const installed = new (storage) TerminalSignals();
-  return *installed;
+  static TerminalSignals* const kInstalled = new (storage) TerminalSignals();
+  return *kInstalled;
 }
 
 bool TerminalSignals::TakeRepaint() {

@@ -10,10 +10,10 @@ namespace {
 // where the index's top bit is set. Piece j of a window holds its bytes 16 j to 16 j + 15:
 // an offset less 16 j, with 0x70 added with saturation, keeps its top bit clear for the
 // offsets of that piece only (those below it wrap round to 0xD0 or more).
-template <int kPieces>
+template <int Pieces>
 inline __m256i PickFromWindow(const uint8_t* from_0, const uint8_t* from_1, __m256i offsets) {
   __m256i picked = _mm256_setzero_si256();
-  for (int piece = 0; piece < kPieces; ++piece) {
+  for (int piece = 0; piece < Pieces; ++piece) {
     const __m256i window =
         _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from_0 + 16 * piece)),
                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(from_1 + 16 * piece)));
@@ -26,18 +26,18 @@ inline __m256i PickFromWindow(const uint8_t* from_0, const uint8_t* from_1, __m2
 }
 
 // The blocks of [first, last), two a step (one in each 128-bit half), each from a window of
-// 16 kPieces bytes at its base.
-template <int kPieces>
+// 16 x Pieces bytes at its base.
+template <int Pieces>
 void PickBlocks(uint8_t* out, const uint8_t* in, size_t in_size, const uint16_t* bases,
                 const uint8_t* offsets, size_t first, size_t last) {
   // The window of a block whose base lies that near the end would reach past it.
-  const auto whole = [&](size_t block) { return bases[block] + size_t{16 * kPieces} <= in_size; };
+  const auto whole = [&](size_t block) { return bases[block] + size_t{16 * Pieces} <= in_size; };
   size_t block = first;
   for (; block + 2 <= last && whole(block) && whole(block + 1); block += 2) {
     const __m256i index =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + kAvx2Block * block));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kAvx2Block * block),
-                        PickFromWindow<kPieces>(in + bases[block], in + bases[block + 1], index));
+                        PickFromWindow<Pieces>(in + bases[block], in + bases[block + 1], index));
   }
   // A last block on its own, or the blocks near the end, byte by byte.
   for (; block < last; ++block) {

@@ -214,9 +214,9 @@ TEST(NameFromFieldTest, KeepsALongNameTheFieldStillShows) {
 // Each file of a batch ends as its entry says; a stop signal arrives during the one
 // marked so.
 struct Script {
-  std::vector<int> statuses;
+  std::vector<int> statuses{};
   size_t signalled = SIZE_MAX;
-  std::vector<std::string> targets;  // as each run got them
+  std::vector<std::string> targets{};  // as each run got them
 };
 Script* script = nullptr;
 

@@ -4,6 +4,7 @@
 # FFmpeg writes them. The floor is cp of the same file; for VOCBLEND, cp of the longer
 # source plus one read of the other. Then 150 small files (0.5 s each), one process each:
 # the CPU VOCGAIN uses against SoX's, and the start of `vocgain --version` against `true`.
+# First it says which way each converter's transform takes on this processor.
 #
 # The trials are interleaved (each round runs every command once, in turn, starting at a
 # different one each round) and the best of them counts, so a busy moment of the machine hits all commands alike. Peak memory is
@@ -38,6 +39,19 @@ printf '\r\rI\r50\r' >gain.keys
 printf '\r\r8000\r' >pace.keys
 printf '\r\r\r50\r' >blend.keys
 : >none.keys
+
+# The way each transform takes on this processor, as the converters ask it, for the settings
+# below (bench/kernel_paths, beside the programs in the build).
+for build in "${builds[@]}"; do
+  paths=$build/../bench/kernel_paths
+  if [[ -x $paths ]]; then
+    echo "Ways taken ($build):"
+    "$paths" A.VOC 8000 50 | sed 's/^/  /'
+  else
+    echo "Ways taken ($build): not told (no bench/kernel_paths in that build)"
+  fi
+done
+echo
 
 python3 - "${builds[@]}" <<'EOF'
 import os, sys, time

@@ -25,6 +25,10 @@ endif()
 # SDL window. A GoogleTest test is labelled by the name of its suite: ToolsTest, RootTest,
 # PtyTest or DisplayTest at its end (VocGainToolsTest), and unit otherwise.
 set(SUITE_TEST_NEEDS Tools Root Pty Display)
+# The folder of the programs that tests run as a user runs them: the build's own, or an
+# installed suite's (the Debian package's autopkgtest gives /usr/bin).
+set(SUITE_TEST_PROGRAMS ${CMAKE_BINARY_DIR}/bin CACHE PATH
+    "Folder of the programs the end-to-end tests run")
 
 # suite_test(name sources... LIBS libs... [LABELS labels...]): one GoogleTest executable
 # beside its code; LABELS labels all its tests instead of their suite names.
@@ -40,7 +44,7 @@ function(suite_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # One value each: the discovered tests' properties are a flat list, so no value may
   # hold a ";" (ENVIRONMENT "A;B" would shift every property after it).
-  set(environment ENVIRONMENT "SUITE_BIN=${CMAKE_BINARY_DIR}/bin"
+  set(environment ENVIRONMENT "SUITE_BIN=${SUITE_TEST_PROGRAMS}"
                   ENVIRONMENT_MODIFICATION "SUITE_SOURCE=set:${CMAKE_SOURCE_DIR}")
   if(ARG_LABELS)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -62,6 +66,14 @@ function(suite_test name)
                        TEST_FILTER "-${not_unit}"
                        PROPERTIES ${environment} LABELS unit
                        DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# suite_test_runs(test programs...): the test runs these programs, so they are built
+# before it, unless it runs an installed suite's.
+function(suite_test_runs test)
+  if(SUITE_TEST_PROGRAMS STREQUAL "${CMAKE_BINARY_DIR}/bin")
+    add_dependencies(${test} ${ARGN})
+  endif()
 endfunction()
 
 # suite_script_test(name script args... LABELS labels...): a shell script run by CTest,
@@ -92,4 +104,51 @@ function(suite_test_only)
   if(NOT BUILD_TESTING AND NOT BUILD_BENCHMARKS)
     set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
+endfunction()
+
+# suite_portable_kernel_test(name KERNELS sources... TESTS sources... LIBS libs...): vector
+# kernels built once more against the portable intrinsics (pc/testing/portable_intrinsics.h,
+# SIMDe) with their tests, so that the tests run on any processor, not only one with the
+# kernels' instructions; the test names start with "portable/". Each kernel is compiled
+# through a file of this build's own, without the instruction flags its folder gives it.
+function(suite_portable_kernel_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "KERNELS;TESTS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(kernel ${ARG_KERNELS})
+    get_filename_component(base ${kernel} NAME)
+    set(portable ${CMAKE_CURRENT_BINARY_DIR}/portable/${base})
+    file(CONFIGURE OUTPUT ${portable}
+         CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${kernel}\"  // NOLINT(bugprone-suspicious-include)\n")
+    list(APPEND sources ${portable})
+  endforeach()
+  add_executable(${name} ${sources} ${ARG_TESTS})
+  target_compile_definitions(${name} PRIVATE VOC_PORTABLE_KERNELS)
+  # SIMDe's wide vectors are passed as the processor would pass them only with its
+  # instructions; none crosses into code built another way.
+  target_compile_options(${name} PRIVATE -Wno-psabi)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fileio_fault_seam GTest::gtest
+                        GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       TEST_PREFIX "portable/" PROPERTIES LABELS unit DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# suite_test_without_avx(target filter): the tests of `target` that `filter` names once
+# more, with AVX2 and AVX-512 hidden from the program (the C library's tunables take them
+# out of what pc::HasAvx2 and the others ask), so that the SSE2 and plain ways run over
+# whole chunks on any processor; the test names start with "no-avx/", and
+# SUITE_AVX_HIDDEN tells the tests that they run so.
+function(suite_test_without_avx target filter)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                       TEST_PREFIX "no-avx/" TEST_FILTER "${filter}"
+                       PROPERTIES
+                       ENVIRONMENT "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL,-AVX512_VBMI"
+                       ENVIRONMENT_MODIFICATION "SUITE_AVX_HIDDEN=set:1"
+                       LABELS unit DISCOVERY_TIMEOUT 30)
 endfunction()

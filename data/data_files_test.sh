@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# The desktop entries are valid, and the converters' completion offers VOC files in any
-# case of their name, and folders, but no other files.
+# The desktop entries and the AppStream metainfo are valid (the metainfo without even a
+# pedantic hint), the metainfo names this release and the viewers' desktop entries, and
+# the converters' completion offers VOC files in any case of their name, and folders, but
+# no other files.
+# data_files_test.sh VERSION: the suite's version.
 set -euo pipefail
+version=${1:?the version of the suite}
 here=$(pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -9,6 +13,19 @@ if command -v desktop-file-validate >/dev/null; then
   out=$(desktop-file-validate vocview.desktop livetrace.desktop 2>&1) || fail "$out"
   [[ -z $out ]] || fail "desktop-file-validate: $out"
 fi
+if command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --pedantic --no-net --no-color ./*.metainfo.xml 2>&1) || fail "$out"
+  if grep -E '^ *[EWIP]: ' <<<"$out"; then fail "appstreamcli validate: $out"; fi
+else
+  echo "appstreamcli is not installed: metainfo not validated"
+fi
+for metainfo in ./*.metainfo.xml; do
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "$metainfo does not list $version"
+done
+for viewer in vocview livetrace; do
+  grep -q "<launchable type=\"desktop-id\">$viewer.desktop<" "org.example.vocsuite.$viewer.metainfo.xml" ||
+    fail "the metainfo of $viewer does not launch $viewer.desktop"
+done
 # A file manager opens a VOC file with VOCVIEW, passing its name; LIVETRACE takes no file.
 grep -qx 'Exec=vocview %f' vocview.desktop || fail "vocview.desktop does not pass the file"
 grep -qx 'MimeType=audio/x-voc;' vocview.desktop || fail "vocview.desktop does not claim VOC files"
@@ -43,7 +60,7 @@ cases=(
   "My|My Songs"
   "My Songs/|My Songs/x.VoC"
   "f|"
-  "--|--decrease|--help|--increase|--quiet|--version"
+  "--|--decrease|--help|--increase|--no-clobber|--quiet|--target-directory|--version"
 )
 for row in "${cases[@]}"; do
   word=${row%%|*}
@@ -56,6 +73,10 @@ done
 [[ $(complete_word vocback --b) == "--batch" ]] || fail "vocback --b: $(complete_word vocback --b)"
 [[ $(complete_word vocblend -m a) == "" ]] || fail "vocblend -m a: $(complete_word vocblend -m a)"
 [[ $(complete_word vocblend --m) == "--mix" ]] || fail "vocblend --m: $(complete_word vocblend --m)"
+# After -t only folders.
+[[ $(complete_word vocgain -t M) == "My Songs" ]] || fail "vocgain -t M: $(complete_word vocgain -t M)"
+[[ $(complete_word vocgain -t a) == "" ]] || fail "vocgain -t a: $(complete_word vocgain -t a)"
+[[ $(complete_word vocblend --t) == "" ]] || fail "vocblend --t: $(complete_word vocblend --t)"
 touch -- -x.voc
 [[ $(complete_word vocgain -- -) == "-x.voc" ]] || fail "vocgain -- -: $(complete_word vocgain -- -)"
 echo "desktop entries and completion: ok"

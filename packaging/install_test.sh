@@ -19,12 +19,14 @@ cmake --install "$SUITE_BUILD" --prefix "$prefix" >/dev/null
 converters=(vocgain vocpace vocback vocblend)
 programs=("${converters[@]}" vocview livetrace)
 expected=("$moduledir/libvoc_speaker.so" share/doc/voc-suite/README.md
-  share/doc/voc-suite/LICENSE share/doc/voc-suite/copyright share/doc/voc-suite/changelog.gz)
+  share/doc/voc-suite/LICENSE share/doc/voc-suite/copyright share/doc/voc-suite/changelog.gz
+  share/metainfo/org.example.vocsuite.metainfo.xml)
 for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1.gz")
 done
 for viewer in vocview livetrace; do
-  expected+=("share/applications/$viewer.desktop" "share/icons/hicolor/scalable/apps/$viewer.svg")
+  expected+=("share/applications/$viewer.desktop" "share/icons/hicolor/scalable/apps/$viewer.svg"
+    "share/metainfo/org.example.vocsuite.$viewer.metainfo.xml")
 done
 for converter in "${converters[@]}"; do
   expected+=("share/bash-completion/completions/$converter")

@@ -34,6 +34,9 @@ constexpr int64_t kWindowSize = 128 * 1024;
 constexpr int64_t kDirectRead = 32 * 1024;
 constexpr size_t kMaxRuns = 16384;
 constexpr int64_t kCheckpointSpacing = 64 * 1024;
+// The examination reads only the page of a head that follows a block of at least
+// kDirectRead bytes, passing over its sound unread; where the blocks are shorter their
+// heads lie on every page, and it reads whole windows.
 
 constexpr uint8_t kCreative[] = {'C', 'r', 'e', 'a', 't'};
 
@@ -97,6 +100,7 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   std::copy_n(bytes, std::min<int64_t>(first_count, kPrefixSize), view->prefix_.begin());
 
   SourceCheck check = view->Walk();
+  view->head_span_ = kWindowSize;
   if (!view->merged_) {
     view->checkpoints_ = {};
     view->runs_ = {};
@@ -172,6 +176,7 @@ SourceCheck SourceView::Walk() {
       runs_ = {};
     }
     head.logical += std::max<int64_t>(block.sample_count, 0);
+    head_span_ = block.next - head.physical >= kDirectRead ? fileio::kPageSize : kWindowSize;
     head.physical = block.next;
     if (head.physical - checkpoints_.back().physical >= kCheckpointSpacing) {
       checkpoints_.push_back(head);
@@ -475,10 +480,10 @@ SourceView::ReadResult SourceView::Hold(int64_t physical, int64_t count) {
   if (physical >= window_start_ && physical + count <= window_start_ + window_count_) {
     return ReadResult::kOk;
   }
-  const int64_t start = physical / kWindowSize * kWindowSize;
+  const int64_t span = head_span_;
+  const int64_t start = physical / span * span;
   // A head across the window's end takes the page after it too.
-  const int64_t reach =
-      physical + count > start + kWindowSize ? kWindowSize + fileio::kPageSize : kWindowSize;
+  const int64_t reach = physical + count > start + span ? span + fileio::kPageSize : span;
   const int64_t end = std::max(std::min(size_, start + reach), physical + count);
   window_start_ = start;
   window_count_ = 0;

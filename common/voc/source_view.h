@@ -104,8 +104,8 @@ class SourceView {
   // Parses the head at `head` (which must lie before `end`) from the window.
   ReadResult ParseHead(int64_t head, int64_t end, Block* block);
   // Makes sure the window holds [physical, physical + count) (count at most a page),
-  // reading the window that starts at the 128 KB boundary at or before `physical` where
-  // it does not.
+  // reading the head_span_ bytes that start at a multiple of it at or before `physical`
+  // where it does not.
   ReadResult Hold(int64_t physical, int64_t count);
   // Copies [physical, physical + out.size()) of the file into `out`, through the window
   // or, for a long piece the window does not hold, straight from the file.
@@ -129,6 +129,9 @@ class SourceView {
   fileio::AlignedBuffer window_;  // page-aligned, so its reads keep their file offsets' places
   int64_t window_start_ = 0;
   int64_t window_count_ = 0;  // the bytes it holds
+  // What Hold reads for a head: a page after a long block in the examination, else a
+  // whole window.
+  int64_t head_span_ = 128 * 1024;
 };
 
 }  // namespace voc

@@ -106,7 +106,7 @@ struct ConverterHost::Parts {
         speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
                      : std::make_unique<LoadedSpeaker>()),
         board(ports, *clock, *speaker),
-        signals(std::make_unique<TerminalSignals>()),
+        signals(TerminalSignals::ForProcess()),
         terminal_out{out},
         terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         stream_keyboard(
@@ -120,12 +120,12 @@ struct ConverterHost::Parts {
   }
 
   // Declared in the order of building; the screen goes (giving the terminal back) before
-  // the signal handlers and the terminal's stream.
+  // the terminal's stream. The signal handlers are the process's: they stay to its end.
   std::unique_ptr<Clock> clock;
   Ports ports;
   std::unique_ptr<Speaker> speaker;
   virt::Board board;
-  std::unique_ptr<TerminalSignals> signals;
+  TerminalSignals& signals;
   TerminalOut terminal_out;
   TextScreen plain_screen;                          // pipe mode: kept in memory, never shown
   std::unique_ptr<TerminalScreen> terminal_screen;  // null in pipe mode
@@ -170,6 +170,8 @@ int RunConverter(std::string_view name, int argc, char** argv,
                  int (*program)(Machine&, const CommandLine& command_line),
                  bool (*wants_window)(const CommandLine& command_line)) {
   const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
+  // A second stop signal ends the process at once; it still leaves this line.
+  SetStopLine(std::string(name) + ": interrupted");
   int status = kExitFailure;
   // The whole start is inside: a machine that cannot be built fails like a run.
   try {
@@ -210,7 +212,10 @@ int RunConverter(std::string_view name, int argc, char** argv,
   // A stop signal ends the process by that signal, once the terminal is back and the
   // run has said what it left; one that came outside a run is told here.
   if (const int signal = PendingStopSignal(); signal != 0) {
-    if (status != 128 + signal) say("interrupted");
+    if (status != 128 + signal) {
+      say("interrupted");
+      MarkStopTold();
+    }
     EndBySignal(signal);
   }
   return status;

@@ -22,4 +22,6 @@ void ReverseBytes(std::span<const uint8_t> bytes, std::span<uint8_t> reversed) {
   for (; i < n; ++i) reversed[i] = bytes[n - 1 - i];
 }
 
+std::string_view ReverseWayName() { return pc::HasAvx2() ? "AVX2" : "eight bytes a step"; }
+
 }  // namespace back

@@ -1,9 +1,10 @@
 // Compiled with -mavx2 on its own: nothing here runs unless pc::HasAvx2() says so.
 #include "tools/back/reverse_bytes_avx2.h"
 
-#include <immintrin.h>
+#include "pc/vector_intrinsics.h"
 
 namespace back {
+inline namespace VOC_KERNEL_NAMESPACE {
 
 size_t ReverseAvx2(const uint8_t* bytes, size_t count, uint8_t* reversed) {
   // Each 16-byte half turned over, then the two halves swapped.
@@ -20,4 +21,5 @@ size_t ReverseAvx2(const uint8_t* bytes, size_t count, uint8_t* reversed) {
   return done;
 }
 
+}  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace back

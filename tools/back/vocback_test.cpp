@@ -129,8 +129,8 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
     const std::string length = std::to_string(source.size());
     const std::string count = std::to_string(source.size() - 1);
     EXPECT_EQ(Main(2, 8, 19), "Sample Rate:  10989");
-    EXPECT_EQ(Main(2, 9, 14 + length.size()), "File Length:  " + length);
-    EXPECT_EQ(Main(3, 10, 13 + count.size() + 1), "Bytes Read:  " + count + " ");
+    EXPECT_EQ(Main(2, 9, 14 + static_cast<int>(length.size())), "File Length:  " + length);
+    EXPECT_EQ(Main(3, 10, 13 + static_cast<int>(count.size()) + 1), "Bytes Read:  " + count + " ");
     EXPECT_EQ(Main(29, 11, 19), "Press [ESC] to Exit");
   }
 }
@@ -172,6 +172,8 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
       Bytes expected = Reversed(source, c.first);
       const auto block_length = voc::BlockLengthBytes(c.block_length);
       std::copy(block_length.begin(), block_length.end(), expected.begin() + 27);
+      // An empty or short target fails here, before its head is read.
+      ASSERT_EQ(target.size(), expected.size());
       EXPECT_EQ(target, expected);
       EXPECT_EQ(BlockLengthOf(target), c.block_length);
       EXPECT_EQ(Main(26, 11, 22), "Keep OUT.VOC? (Y/N)   ");
@@ -325,7 +327,7 @@ TEST_F(VocBackTest, ASourceThatCannotBeOpenedIsReportedAndNoTargetIsTouched) {
     EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitFailed);
   }
   EXPECT_EQ(LastError().rfind("Cannot open IN.VOC: ", 0), 0u) << LastError();
-  EXPECT_NE(LastError().find("(75)"), std::string::npos) << LastError();
+  EXPECT_NE(LastError().find("(75: Permission denied)"), std::string::npos) << LastError();
   EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
 }
 
@@ -398,13 +400,16 @@ TEST_F(VocBackTest, AStopSignalAfterAChunkLeavesTheEarlierTarget) {
   EXPECT_EQ(LastError(), "interrupted; OUT.VOC was not written");
 }
 
-TEST_F(VocBackTest, ATargetTooLongForItsBlockLengthIsRefusedBeforeItIsTouched) {
+TEST_F(VocBackTest, ATargetTooLongForOneBlockIsWrittenAsAChain) {
   WriteFile("IN.VOC", MakeVoc(Bytes(100, 128)));
   std::filesystem::resize_file("IN.VOC", voc::kMaxFileLength + 1);
   WriteFile("OUT.VOC", Bytes{1, 2, 3});
-  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
-  EXPECT_NE(LastError().find("too long"), std::string::npos) << LastError();
-  EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk) << LastError();
+  const Bytes source = ReadFile("IN.VOC");
+  Bytes expected(source.begin(), source.begin() + 32);
+  expected.insert(expected.end(), source.rbegin() + 1, source.rend() - 32);
+  expected.push_back(0);
+  EXPECT_TRUE(ReadFile("OUT.VOC") == shell::testing::AsChain(expected));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "common/voc/voc.h"
 #include "pc/processor.h"
-#include "tools/blend/mixing_avx512.h"
+#include "tools/blend/mixing_kernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,8 +84,10 @@ uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float 
                   std::span<uint8_t> out, MixWay way) {
   size_t i = 0;
   uint64_t clipped = 0;
-  if (way == MixWay::kWidest && pc::HasAvx512()) {
-    const Avx512Mixed mixed = MixAvx512(a.data(), b.data(), out.size(), mix_factor, out.data());
+  if (way == MixWay::kWidest && (pc::HasAvx512() || pc::HasAvx2())) {
+    const KernelMixed mixed =
+        pc::HasAvx512() ? MixAvx512(a.data(), b.data(), out.size(), mix_factor, out.data())
+                        : MixAvx2(a.data(), b.data(), out.size(), mix_factor, out.data());
     i = mixed.done;
     clipped = mixed.clipped;
   }
@@ -103,6 +105,12 @@ uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float 
     out[i] = MixOne(a[i], b[i], mix_factor);
   }
   return clipped;
+}
+
+std::string_view MixWayName(MixWay way) {
+  if (way == MixWay::kWidest && pc::HasAvx512()) return "AVX-512";
+  if (way == MixWay::kWidest && pc::HasAvx2()) return "AVX2";
+  return "SSE2";
 }
 
 int LongerSource(int64_t size_1, int64_t size_2) { return size_1 >= size_2 ? 1 : 2; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace blend {
 
@@ -17,8 +18,8 @@ uint8_t MixSample(uint8_t a, uint8_t b, float mix_factor);
 // True when the sum lies outside 1..255, so that MixSample clips it.
 bool MixClips(uint8_t a, uint8_t b, float mix_factor);
 
-// The widest way the processor has (AVX-512, else SSE2), or SSE2 alone, as on a processor
-// without AVX-512.
+// The widest way the processor has (AVX-512, else AVX2, else SSE2), or SSE2 alone, as on a
+// processor without either.
 enum class MixWay { kWidest, kSse2 };
 
 // out[i] = MixSample(a[i], b[i]) for spans of one length; sixteen samples at a time,
@@ -26,6 +27,9 @@ enum class MixWay { kWidest, kSse2 };
 // sample is read before its own place is written. Returns how many of them were clipped.
 uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
                   std::span<uint8_t> out, MixWay way = MixWay::kWidest);
+
+// The way MixChunk takes on this processor, in a few words.
+std::string_view MixWayName(MixWay way = MixWay::kWidest);
 
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int64_t size_1, int64_t size_2);

@@ -1,21 +1,11 @@
 // Compiled for AVX-512 on its own: nothing here runs unless pc::HasAvx512() says so. Like
 // every file (-ffp-contract=off), it never fuses a product and a sum into one step, which
 // would round once where the rule rounds twice.
-#include "tools/blend/mixing_avx512.h"
-
-// GCC 12 warns inside its own header where a conversion starts from a register it leaves
-// undefined on purpose; every lane of those is written.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "pc/vector_intrinsics.h"
+#include "tools/blend/mixing_kernels.h"
 
 namespace blend {
+inline namespace VOC_KERNEL_NAMESPACE {
 namespace {
 
 // Sixteen samples: p = (b - 128) * factor, s = a + p, clipped to 1..255, rounded half to
@@ -40,7 +30,7 @@ inline __m128i MixSixteen(const uint8_t* a, const uint8_t* b, __m512 factor, __m
 
 }  // namespace
 
-Avx512Mixed MixAvx512(const uint8_t* a, const uint8_t* b, size_t count, float mix_factor,
+KernelMixed MixAvx512(const uint8_t* a, const uint8_t* b, size_t count, float mix_factor,
                       uint8_t* out) {
   const __m512 factor = _mm512_set1_ps(mix_factor);
   // Counted lane by lane and added up once: a call sees far fewer than 2^32 samples.
@@ -53,4 +43,5 @@ Avx512Mixed MixAvx512(const uint8_t* a, const uint8_t* b, size_t count, float mi
   return {done, static_cast<uint64_t>(static_cast<uint32_t>(_mm512_reduce_add_epi32(clipped)))};
 }
 
+}  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace blend

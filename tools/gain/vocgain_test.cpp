@@ -9,9 +9,11 @@
 #include <functional>
 #include <new>
 
+#include "common/fileio/replacing_file.h"
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/shell.h"
 #include "common/shell/testing/converter_test_fixture.h"
+#include "pc/stop_signal.h"
 
 namespace gain {
 namespace {
@@ -62,7 +64,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     EXPECT_EQ(BlockLengthOf(target), length - 31);
     EXPECT_EQ(Main(11, 11, 20), "Completed:  " + std::to_string(length) +
                                     std::string(8 - std::to_string(length).size(), ' '));
-    EXPECT_EQ(Main(11, 10, 11 + 1 + std::to_string(length).size()),
+    EXPECT_EQ(Main(11, 10, 11 + 1 + static_cast<int>(std::to_string(length).size())),
               "File Size:  " + std::to_string(length));
   }
 }
@@ -92,7 +94,8 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")),
                 shell::kExitStopped);
       const std::string count = std::to_string(completed);
-      EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
+      EXPECT_EQ(Main(11, 11, 12 + static_cast<int>(count.size()) + 1),
+                "Completed:  " + count + " ");
       if (answer == 'Y' || answer == 'y') {
         const Bytes target = ReadFile("OUT.VOC");
         ASSERT_EQ(target.size(), completed + 1);
@@ -119,6 +122,19 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
   EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
 }
 
+// The summary counts the clipped samples of the chunks written: the chunk Esc stopped is
+// neither written nor counted.
+TEST_F(VocGainTest, TheClipCountAfterEscIsThatOfTheKeptPart) {
+  WriteFile("IN.VOC", shell::testing::MakeVoc(Bytes(100000, 200)));
+  machine_.keyboard.Type("\r\rI\r100\r");
+  TypeAfterSteps(2 * 8192 + 100, "\x1bxY");
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+  ASSERT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 8192 + 1);
+  ASSERT_FALSE(machine_.console.notes.empty());
+  EXPECT_NE(machine_.console.notes.front().find(", 16384 samples clipped"), std::string::npos)
+      << machine_.console.notes.front();
+}
+
 TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {
   const Bytes source = MakeVocOfLength(5000);
   WriteFile("IN.VOC", source);
@@ -134,7 +150,12 @@ TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched)
   EXPECT_NE(machine_.console.messages.back().find("DIR.VOC"), std::string::npos);
 
   EXPECT_EQ(Run("IN.VOC NODIR/OUT.VOC", "\r\rI\r0\r"), shell::kExitFailed);
-  EXPECT_NE(machine_.console.messages.back().find("(76)"), std::string::npos);
+  // The window keeps the DOS words; the whole line adds the system's.
+  EXPECT_TRUE(machine_.console.messages.back().ends_with(
+      "OUT.VOC: Path not found (76: No such file or directory)"))
+      << machine_.console.messages.back();
+  EXPECT_NE(Main(0, 12, 49).find("OUT.VOC: Path not found (76)   "), std::string::npos)
+      << Main(0, 12, 49);
   EXPECT_EQ(ReadFile("IN.VOC"), source);
 }
 
@@ -192,7 +213,8 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
       EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
     }
     EXPECT_FALSE(Exists("OUT.VOC"));
-    EXPECT_EQ(machine_.console.errors.back(), "Cannot write OUT.VOC: Disk full (61)");
+    EXPECT_EQ(machine_.console.errors.back(),
+              "Cannot write OUT.VOC: Disk full (61: No space left on device)");
   }
 }
 
@@ -271,7 +293,8 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
 }
 
 // A target with a second hard link is rewritten in place once the data is complete; a
-// copy cut short there says that the target is now incomplete.
+// copy cut short there says that the target is now incomplete, and where the whole new
+// file is.
 TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
   WriteFile("IN.VOC", MakeVocOfLength(20000));
   WriteFile("OUT.VOC", Bytes(700, 7));
@@ -288,14 +311,67 @@ TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
   WriteFile("OUT.VOC", Bytes(700, 7));
   fileio::SyscallFaults faults;
   faults.ShortenNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), 100);
-  faults.FailNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite) + 1, ENOSPC);
+  faults.FailNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite) + 1, EIO);
+  faults.FixRandom(3);
   {
     fileio::ScopedSyscallFaults installed(faults);
     EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
   }
+  // The whole new file stays under the name the message gives.
+  const std::string kept = fileio::TemporaryName("OUT.VOC", 3);
   EXPECT_EQ(machine_.console.errors.back(),
-            "Cannot write OUT.VOC: Disk full (61); the file is incomplete");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // no temporary
+            "OUT.VOC is incomplete; the whole new file is kept as " + kept);
+  EXPECT_EQ(ReadFile(kept), whole);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
+}
+
+// A stop signal that comes once the target is complete (as it takes its name, or while it
+// is copied in place with the signals held) leaves the new file and says so; the signals
+// held meanwhile are one stop, told once.
+TEST_F(VocGainTest, AStopAfterTheTargetIsCompleteIsToldAsSuch) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  ASSERT_EQ(Run("IN.VOC NEW.VOC", "\r\rI\r50\r"), 0);
+  const Bytes converted = ReadFile("NEW.VOC");
+  pc::AddStopSignal(SIGINT);
+  pc::AddStopSignal(SIGTERM);
+  const struct {
+    const char* when;
+    bool linked;  // a second hard link: the data is copied in place
+    fileio::Syscall call;
+    std::function<void()> signals;
+    int status;
+  } cases[] = {
+      {"as it takes its name", false, fileio::Syscall::kRename, [] { pc::NoteStopSignal(SIGTERM); },
+       128 + SIGTERM},
+      {"INT then TERM while it is copied in place", true, fileio::Syscall::kTruncate,
+       [] {
+         raise(SIGINT);
+         raise(SIGTERM);
+       },
+       128 + SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    machine_.console.errors.clear();
+    WriteFile("OUT.VOC", Bytes(700, 7));
+    if (c.linked) std::filesystem::create_hard_link("OUT.VOC", "OTHER.VOC");
+    fileio::SyscallFaults faults;
+    faults.BeforeNth(c.call, 1, c.signals);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), c.status);
+    }
+    pc::NoteStopSignal(0);
+    EXPECT_EQ(machine_.console.errors,
+              std::vector<std::string>{"interrupted after OUT.VOC was written"});
+    EXPECT_EQ(ReadFile("OUT.VOC"), converted);
+    if (c.linked) {
+      EXPECT_EQ(ReadFile("OTHER.VOC"), converted);
+      std::filesystem::remove("OTHER.VOC");
+    }
+  }
+  pc::RemoveStopSignal(SIGINT);
+  pc::RemoveStopSignal(SIGTERM);
 }
 
 class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs
@@ -309,10 +385,11 @@ TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {
   WriteFile("IN.VOC", MakeVocOfLength(200000));
   const int status = Run("IN.VOC SMALL/OUT.VOC", "\r\rI\r50\r");
   const bool left = Exists("SMALL/OUT.VOC");
-  std::system("umount SMALL");
+  EXPECT_EQ(std::system("umount SMALL"), 0) << "the small tmpfs stays mounted";
   EXPECT_EQ(status, shell::kExitFailed);
   EXPECT_FALSE(left);
-  EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
+  EXPECT_NE(machine_.console.messages.back().find("(61: No space left on device)"),
+            std::string::npos);
 }
 
 class VocGainToolsTest : public VocGainTest {};  // SoX and FFmpeg read what was written

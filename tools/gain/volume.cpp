@@ -72,6 +72,21 @@ ClipRange ClipRangeOf(float volume_factor) {
   return range;
 }
 
+std::optional<FixedFactor> FixedFactorOf(float volume_factor) {
+  // The largest shift whose multiplier stays below 256, and no larger than one that makes
+  // the factor whole. The products of 127 and the roundings' half fit 16 bits.
+  std::optional<FixedFactor> best;
+  for (int shift = 0; shift <= 15; ++shift) {
+    const double scaled = static_cast<double>(volume_factor) * (1 << shift);  // exact
+    const auto multiplier = static_cast<int>(voc::RoundHalfEven(scaled));
+    if (multiplier > 255) break;
+    if (127 * multiplier + (shift > 0 ? 1 << (shift - 1) : 0) > 32767) break;
+    best = FixedFactor{multiplier, shift};
+    if (scaled == multiplier) break;
+  }
+  return best;
+}
+
 SampleTable MakeSampleTable(float volume_factor) {
   SampleTable table;
   for (int byte = 0; byte < 256; ++byte) {
@@ -150,8 +165,16 @@ uint64_t ScaleRange(uint8_t* bytes, size_t begin, size_t end, const SampleMap& m
   }
   size_t i = begin;
   uint64_t clipped = 0;
-  if (map.avx2) {
+  if (map.fixed) {
+    const Avx2Scaled scaled = ScaleAvx2Fixed(bytes + begin, end - begin, *map.fixed, map.kept);
+    i += scaled.done;
+    clipped += scaled.clipped;
+  } else if (map.avx2) {
     const Avx2Scaled scaled = ScaleAvx2(bytes + begin, end - begin, map.volume_factor, map.kept);
+    i += scaled.done;
+    clipped += scaled.clipped;
+  } else if (map.avx2_table) {
+    const Avx2Scaled scaled = LookUpAvx2(bytes + begin, end - begin, map.table, map.kept);
     i += scaled.done;
     clipped += scaled.clipped;
   }
@@ -192,9 +215,24 @@ SampleMap MakeSampleMap(float volume_factor) {
     for (int byte = 0; byte < 256; ++byte) wide[byte] = static_cast<uint8_t>(byte);
     ScaleAvx2(wide.data(), wide.size(), volume_factor, kept);
     map.avx2 = wide == map.table;
+    if (const std::optional<FixedFactor> fixed = FixedFactorOf(volume_factor)) {
+      for (int byte = 0; byte < 256; ++byte) wide[byte] = static_cast<uint8_t>(byte);
+      ScaleAvx2Fixed(wide.data(), wide.size(), *fixed, kept);
+      if (wide == map.table) map.fixed = fixed;
+    }
+    map.avx2_table = !map.fixed && !map.avx2;
   }
   map.vbmi = pc::HasAvx512Vbmi();
   return map;
+}
+
+std::string_view WayName(const SampleMap& map) {
+  if (map.vbmi) return "AVX-512 VBMI table lookups";
+  if (map.fixed) return "AVX2 16-bit steps";
+  if (map.avx2) return "AVX2 single precision";
+  if (map.avx2_table) return "AVX2 table lookups";
+  if (map.vector_exact) return "SSE2 single precision";
+  return "table, byte by byte";
 }
 
 bool ScaleChunk(std::span<uint8_t> chunk, size_t count, const SampleMap& map,

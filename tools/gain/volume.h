@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,13 +51,24 @@ struct SampleMap {
   // byte's distance from 128).
   ClipRange kept;
   bool avx2 = false;  // the AVX2 lanes give the table's bytes for this factor
+  // The factor as 16-bit integer steps, where the processor has AVX2 and they give the
+  // table's bytes for it: taken before the single-precision lanes.
+  std::optional<FixedFactor> fixed = std::nullopt;
+  // The processor has AVX2: the table itself thirty-two bytes at a time, for a factor
+  // neither lanes serve.
+  bool avx2_table = false;
   // The processor looks the table up sixty-four bytes at a time: taken before all others.
   bool vbmi = false;
 };
 
 // The bytes `volume_factor` scales without clipping.
 ClipRange ClipRangeOf(float volume_factor);
+// The nearest 16-bit integer steps for `volume_factor` (its own value where it is a
+// multiple of a power of two small enough), if any keep every product within 16 bits.
+std::optional<FixedFactor> FixedFactorOf(float volume_factor);
 SampleMap MakeSampleMap(float volume_factor);
+// The way the map scales whole chunks, in a few words ("AVX2 16-bit steps").
+std::string_view WayName(const SampleMap& map);
 
 // Scales the first `count` bytes of a chunk in place, polling the keyboard after each
 // byte, and adds the samples it clipped to `clipped`; false when Esc was pressed (the

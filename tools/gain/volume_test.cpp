@@ -10,7 +10,6 @@
 #include "pc/headless/scripted_keyboard.h"
 #include "pc/headless/timed_paced_keyboard.h"
 #include "pc/processor.h"
-#include "tools/gain/volume_avx2.h"
 
 namespace gain {
 namespace {
@@ -70,8 +69,9 @@ TEST(VolumeTest, TableMatchesTheTransformForEveryByte) {
   }
 }
 
-// Whichever way a chunk is scaled, the table sixty-four at a time, sixteen or thirty-two
-// at a time in single precision, or through the table byte by byte, every byte comes out
+// Whichever way a chunk is scaled, the table sixty-four at a time, thirty-two at a time in
+// 16-bit integer steps, sixteen or thirty-two at a time in single precision, the table
+// thirty-two at a time with shuffles, or through the table byte by byte, every byte comes out
 // as the transform gives it, and the clipped samples are counted one by one, for every
 // factor the entries can make: polled after every byte, and paced as the program's
 // keyboard runs it, in long ranges. Each way the processor has is taken in turn.
@@ -81,20 +81,26 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   pc::headless::FakeClock clock;
   pc::headless::ScriptedKeyboard keys;
   pc::headless::TimedPacedKeyboard paced(keys, clock, 1);
-  int vector_exact = 0, avx2 = 0;
+  int vector_exact = 0, avx2 = 0, fixed = 0;
   for (int percent = 0; percent <= 9999; ++percent) {
     for (const bool increase : {false, true}) {
       const float factor = VolumeFactor(percent, increase);
       const SampleMap map = MakeSampleMap(factor);
       vector_exact += map.vector_exact;
       avx2 += map.avx2;
+      fixed += map.fixed.has_value();
       EXPECT_EQ(map.vbmi, pc::HasAvx512Vbmi());
       SampleMap no_vbmi = map;
       no_vbmi.vbmi = false;
-      SampleMap neither = no_vbmi;
-      neither.avx2 = false;
+      SampleMap single = no_vbmi;
+      single.fixed.reset();
+      SampleMap lookups = single;
+      lookups.avx2 = false;
+      lookups.avx2_table = pc::HasAvx2();
+      SampleMap neither = lookups;
+      neither.avx2_table = false;
       for (const SampleMap* way :
-           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &neither}) {
+           std::initializer_list<const SampleMap*>{&map, &no_vbmi, &single, &lookups, &neither}) {
         for (pc::Keyboard* keyboard : std::initializer_list<pc::Keyboard*>{&keys, &paced}) {
           std::vector<uint8_t> chunk = every;
           uint64_t clipped = 0;
@@ -103,9 +109,11 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
           for (size_t i = 0; i < chunk.size(); ++i) {
             ASSERT_EQ(chunk[i], ScaleSample(every[i], factor))
                 << factor << " byte " << int(every[i]) << (keyboard == &paced ? " paced" : "")
-                << (way->vbmi   ? " VBMI"
-                    : way->avx2 ? " AVX2"
-                                : "");
+                << (way->vbmi         ? " VBMI"
+                    : way->fixed      ? " AVX2 16-bit"
+                    : way->avx2       ? " AVX2"
+                    : way->avx2_table ? " AVX2 lookups"
+                                      : "");
             expected_clipped += SampleClips(every[i], factor);
           }
           ASSERT_EQ(clipped, expected_clipped) << factor;
@@ -117,67 +125,11 @@ TEST(VolumeTest, ChunksScaleAsTheTransformForEveryFactor) {
   EXPECT_LT(vector_exact, 20000) << "some factors must go through the table";
   if (pc::HasAvx2()) {
     EXPECT_EQ(avx2, vector_exact) << "AVX2 lanes take the SSE2 lanes' steps";
+    // Every multiple of 25 percent is a multiple of a quarter, which 16-bit steps hold.
+    EXPECT_GE(fixed, 2 * 400) << "of 20000";
+  } else {
+    EXPECT_EQ(fixed, 0);
   }
-}
-
-// The VBMI way on its own: the table's bytes for any count, the bytes past the count
-// untouched, and the clips counted against the range as the bytes came.
-TEST(VolumeTest, VbmiLooksUpTheTableForAnyCount) {
-  if (!pc::HasAvx512Vbmi()) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
-  const SampleTable table = MakeSampleTable(1.5f);
-  const ClipRange range = ClipRangeOf(1.5f);
-  std::vector<uint8_t> every(256 * 2 + 70);
-  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 5 + i / 256);
-  for (const size_t count :
-       {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{577}}) {
-    std::vector<uint8_t> bytes = every;
-    const uint64_t clipped = ScaleVbmi(bytes.data(), count, table, range);
-    uint64_t expected = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      ASSERT_EQ(bytes[i], i < count ? table[every[i]] : every[i]) << count << " at " << i;
-      if (i < count) expected += SampleClips(every[i], 1.5f);
-    }
-    EXPECT_EQ(clipped, expected) << count;
-  }
-}
-
-// The AVX2 way on its own: where the map takes it, every byte as the transform gives it,
-// and the clipped samples counted exactly; a tail shorter than 32 bytes is left alone.
-TEST(VolumeTest, Avx2ScalesAndCountsClipsAsTheTransform) {
-  if (!pc::HasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
-  std::vector<uint8_t> every(256 * 3 + 21);
-  for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i * 7 + i / 256);
-  int taken = 0;
-  for (int percent = 0; percent <= 9999; ++percent) {
-    for (const bool increase : {false, true}) {
-      const float factor = VolumeFactor(percent, increase);
-      const SampleMap map = MakeSampleMap(factor);
-      if (!map.avx2) continue;
-      ++taken;
-      std::vector<uint8_t> chunk = every;
-      const Avx2Scaled scaled = ScaleAvx2(chunk.data(), chunk.size(), factor, map.kept);
-      ASSERT_EQ(scaled.done, every.size() / 32 * 32);
-      uint64_t clipped = 0;
-      for (size_t i = 0; i < chunk.size(); ++i) {
-        if (i >= scaled.done) {
-          ASSERT_EQ(chunk[i], every[i]);
-          continue;
-        }
-        ASSERT_EQ(chunk[i], ScaleSample(every[i], factor)) << factor << " byte " << int(every[i]);
-        const double unclipped = std::nearbyint((every[i] - 128) * double{factor}) + 128;
-        clipped += unclipped < 0 || unclipped > 255;
-      }
-      ASSERT_EQ(scaled.clipped, clipped) << factor;
-    }
-  }
-  EXPECT_GT(taken, 10000);
-  // Increase 50: of 0, 10, 127, 200 and 255 (then 27 silent bytes), 0 and 10 go below 0
-  // and 255 above 255 (190.5 rounds to 190, 318 > 255).
-  std::vector<uint8_t> bytes(32, 128);
-  bytes[0] = 0, bytes[1] = 10, bytes[2] = 127, bytes[3] = 200, bytes[4] = 255;
-  EXPECT_EQ(ScaleAvx2(bytes.data(), bytes.size(), 1.5f, ClipRangeOf(1.5f)).clipped, 3u);
-  EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6)),
-            (std::vector<uint8_t>{0, 0, 126, 236, 255, 128}));
 }
 
 TEST(VolumeTest, ASampleClipsWhereItsScaledValueLeavesTheByteRange) {

@@ -1,9 +1,10 @@
 // Compiled for AVX-512 VBMI on its own: nothing here runs unless pc::HasAvx512Vbmi() says so.
 #include "tools/gain/volume_vbmi.h"
 
-#include <immintrin.h>
+#include "pc/vector_intrinsics.h"
 
 namespace gain {
+inline namespace VOC_KERNEL_NAMESPACE {
 
 uint64_t ScaleVbmi(uint8_t* bytes, size_t count, const std::array<uint8_t, 256>& table,
                    ClipRange range) {
@@ -34,4 +35,5 @@ uint64_t ScaleVbmi(uint8_t* bytes, size_t count, const std::array<uint8_t, 256>&
   return clipped;
 }
 
+}  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace gain

@@ -5,7 +5,7 @@
 #include "common/voc/voc.h"
 #include "pc/keyboard.h"
 #include "pc/processor.h"
-#include "tools/pace/resample_vbmi.h"
+#include "tools/pace/resample_kernels.h"
 
 namespace pace {
 namespace {
@@ -17,9 +17,6 @@ void Pick(uint8_t* __restrict out, const uint8_t* __restrict in, const uint16_t*
   for (size_t i = begin; i < end; ++i) out[i] = in[picks[i]];
 }
 
-constexpr size_t kBlock = 64;
-constexpr int kNear = 128;  // the bytes a two-register permute reaches
-
 }  // namespace
 
 Resampler::Resampler(float step, int longest_chunk) {
@@ -28,18 +25,32 @@ Resampler::Resampler(float step, int longest_chunk) {
     positions_.push_back(position);
     picks_.push_back(static_cast<uint16_t>(static_cast<size_t>(position) - 1));
   }
-  if (!pc::HasAvx512Vbmi()) return;
-  const size_t blocks = picks_.size() / kBlock;
+  int reach = 0;
+  if (pc::HasAvx512Vbmi()) {
+    pick_blocks_ = PickBlocksVbmi;
+    block_size_ = kVbmiBlock;
+    reach = kVbmiReach;
+  } else if (pc::HasAvx2()) {
+    // Two shuffles a block where sixteen picks span less than 32 bytes, else four.
+    const bool narrow = step * static_cast<float>(kAvx2Block - 1) < kAvx2Reach - 1;
+    pick_blocks_ = narrow ? PickBlocksAvx2 : PickBlocksAvx2Wide;
+    block_size_ = kAvx2Block;
+    reach = narrow ? kAvx2Reach : kAvx2WideReach;
+  } else {
+    return;
+  }
+  const size_t blocks = picks_.size() / block_size_;
   block_bases_.resize(blocks);
-  block_offsets_.resize(blocks * kBlock);
+  block_offsets_.resize(blocks * block_size_);
   block_near_.resize(blocks);
   for (size_t block = 0; block < blocks; ++block) {
-    const uint16_t base = picks_[block * kBlock];
+    const uint16_t* block_picks = picks_.data() + block * block_size_;
+    const uint16_t base = block_picks[0];
     // Picks rise, so the block's last is its farthest.
-    block_near_[block] = picks_[block * kBlock + kBlock - 1] - base < kNear;
+    block_near_[block] = block_picks[block_size_ - 1] - base < reach;
     block_bases_[block] = base;
-    for (size_t j = 0; j < kBlock; ++j) {
-      block_offsets_[block * kBlock + j] = static_cast<uint8_t>(picks_[block * kBlock + j] - base);
+    for (size_t j = 0; j < block_size_; ++j) {
+      block_offsets_[block * block_size_ + j] = static_cast<uint8_t>(block_picks[j] - base);
     }
   }
 }
@@ -49,24 +60,38 @@ void Resampler::PickRange(const uint8_t* chunk, size_t chunk_size, uint8_t* out,
   size_t i = begin;
   while (i < end) {
     // The whole near blocks from here on, one permute each.
-    size_t block = i / kBlock;
-    if (i % kBlock == 0) {
+    size_t block = i / block_size_;
+    if (i % block_size_ == 0) {
       size_t last = block;
-      while (last < block_near_.size() && (last + 1) * kBlock <= end && block_near_[last] != 0) {
+      while (last < block_near_.size() && (last + 1) * block_size_ <= end &&
+             block_near_[last] != 0) {
         ++last;
       }
       if (last > block) {
-        PickBlocksVbmi(out, chunk, chunk_size, block_bases_.data(), block_offsets_.data(), block,
-                       last);
-        i = last * kBlock;
+        pick_blocks_(out, chunk, chunk_size, block_bases_.data(), block_offsets_.data(), block,
+                     last);
+        i = last * block_size_;
         continue;
       }
     }
     // Else byte by byte to the end of this block.
-    const size_t stop = std::min(end, (block + 1) * kBlock);
+    const size_t stop = std::min(end, (block + 1) * block_size_);
     Pick(out, chunk, picks_.data(), i, stop);
     i = stop;
   }
+}
+
+std::string_view Resampler::WayName() const {
+  if (pick_blocks_ == nullptr) return "byte by byte";
+  if (block_size_ == kVbmiBlock) return "AVX-512 VBMI byte permutes";
+  return pick_blocks_ == PickBlocksAvx2 ? "AVX2 byte shuffles"
+                                        : "AVX2 byte shuffles, 64-byte windows";
+}
+
+double Resampler::WayShare() const {
+  if (picks_.empty()) return 0.0;
+  const auto near = static_cast<double>(std::count(block_near_.begin(), block_near_.end(), 1));
+  return near * static_cast<double>(block_size_) / static_cast<double>(picks_.size());
 }
 
 size_t Resampler::Count(size_t length) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "pc/keyboard.h"
@@ -32,6 +33,10 @@ class Resampler {
                 std::span<uint8_t> output) const;
   // How many bytes a chunk of `length` bytes gives.
   size_t Count(size_t length) const;
+  // The way a whole chunk's picks go, in a few words, and the share of them it takes
+  // (the rest go byte by byte).
+  std::string_view WayName() const;
+  double WayShare() const;
 
  private:
   // The picks [begin, end) of `chunk` into `out`.
@@ -40,9 +45,15 @@ class Resampler {
 
   std::vector<float> positions_;  // P of each pick, rising
   std::vector<uint16_t> picks_;   // floor(P) - 1: the 0-based source index of each pick
-  // Where the processor has AVX-512 VBMI, the picks in blocks of 64: the first pick of
-  // each block, each pick's distance from it, and whether all of them lie below 128 (so
-  // that the block is one byte permute).
+  // Where the processor has byte permutes (AVX-512 VBMI, else AVX2), the picks in blocks
+  // of the kernel's size: the first pick of each block, each pick's distance from it, and
+  // whether all of them lie within the kernel's reach (so that the block is one permute).
+  // Empty where it has neither.
+  using PickBlocks = void (*)(uint8_t* out, const uint8_t* in, size_t in_size,
+                              const uint16_t* bases, const uint8_t* offsets, size_t first,
+                              size_t last);
+  PickBlocks pick_blocks_ = nullptr;
+  size_t block_size_ = 0;
   std::vector<uint16_t> block_bases_;
   std::vector<uint8_t> block_offsets_;
   std::vector<uint8_t> block_near_;

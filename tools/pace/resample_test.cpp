@@ -109,7 +109,7 @@ TEST(ResampleTest, TargetLengthCountsEveryChunkAndTheFinalByte) {
 TEST(ResampleTest, TheResamplerPicksAndPollsOncePerPickForEveryLength) {
   const Bytes chunk = Chunk(kChunkSize);
   for (const float step :
-       {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f, 1.98f, 2.02f}) {
+       {2.0f, 1.0f, 1.4333334f, 5.0f, 0.18359375f, 47.0f, 0.9999999f, 1.98f, 2.02f, 2.79f, 4.2f}) {
     const Resampler resampler(step);
     Bytes cached;
     for (size_t length = 0; length <= static_cast<size_t>(kChunkSize); ++length) {

@@ -1,9 +1,9 @@
 // Compiled for AVX-512 VBMI on its own: nothing here runs unless pc::HasAvx512Vbmi() says so.
-#include "tools/pace/resample_vbmi.h"
-
-#include <immintrin.h>
+#include "pc/vector_intrinsics.h"
+#include "tools/pace/resample_kernels.h"
 
 namespace pace {
+inline namespace VOC_KERNEL_NAMESPACE {
 namespace {
 
 // The lanes of the first `count` bytes, at most 64 of them.
@@ -26,4 +26,5 @@ void PickBlocksVbmi(uint8_t* out, const uint8_t* in, size_t in_size, const uint1
   }
 }
 
+}  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace pace

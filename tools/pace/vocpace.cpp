@@ -42,8 +42,9 @@ const shell::ShellLayout& Layout() {
               .program = "vocpace",
               .summary = "Gives an 8-bit VOC sound file a new sample rate.",
               .settings = {{"rate", 'r', "HZ", "the new rate, 4000 to 23000 Hz", RateRefusal}},
-              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp,
+              .keys = {shell::kEnterKeyHelp, shell::kTabKeysHelp, shell::kEscKeyHelp,
                        "0-9      at New Rate: the rate in Hz, 4000 to 23000", shell::kEditKeysHelp},
+              .setting_example = "-r 8000",
           },
   };
   return kLayout;

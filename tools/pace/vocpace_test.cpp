@@ -101,7 +101,8 @@ TEST_F(VocPaceTest, WholeTargetsMatchTheReference) {
     EXPECT_EQ(target, Expected(c.code, c.typed));
     EXPECT_EQ(BlockLengthOf(target), target.size() - 31);
     const std::string completed = std::to_string(std::max<size_t>(c.length, 32));
-    EXPECT_EQ(Main(11, 11, 12 + completed.size() + 1), "Completed:  " + completed + " ");
+    EXPECT_EQ(Main(11, 11, 12 + static_cast<int>(completed.size()) + 1),
+              "Completed:  " + completed + " ");
     EXPECT_EQ(Main(11, 10, 11), "File Size: ");
   }
 }
@@ -133,7 +134,7 @@ TEST_F(VocPaceTest, ScreenTextsAndTheSourceRateRoundedDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     ASSERT_EQ(Convert(3000, c.code, 8000), 0);
-    EXPECT_EQ(Main(9, 8, 15 + std::string(c.shown).size()),
+    EXPECT_EQ(Main(9, 8, 15 + static_cast<int>(std::string(c.shown).size())),
               std::string("Sample Rate:  ") + c.shown + " ");
   }
   EXPECT_EQ(Main(11, 9, 17), " New Rate:  8000 ");
@@ -211,23 +212,15 @@ TEST_F(VocPaceTest, RefusesOneFileAndATargetTooLongForItsBlock) {
   EXPECT_EQ(machine_.console.messages.back(), "Source and target are the same file.");
 
   // At the smallest step these two sources straddle the largest length a BlockLength
-  // carries.
+  // carries: the longer target is a chain of two blocks.
   const Bytes old_target(100, 9);
   for (const size_t length : {3080667u, 3080668u}) {
     SCOPED_TRACE(length);
     WriteFile("OUT.VOC", old_target);
-    const int status = Convert(length, 0, 23000);
+    ASSERT_EQ(Convert(length, 0, 23000), 0);
     const Bytes expected = Expected(0, 23000);
-    const bool fits = length == 3080667u;
-    ASSERT_EQ(voc::LengthFits(static_cast<int64_t>(expected.size())), fits);
-    if (fits) {
-      ASSERT_EQ(status, 0);
-      EXPECT_EQ(ReadFile("OUT.VOC"), expected);
-    } else {
-      EXPECT_EQ(status, shell::kExitStopped);
-      EXPECT_EQ(ReadFile("OUT.VOC"), old_target);
-      EXPECT_NE(machine_.console.messages.back().find("too long"), std::string::npos);
-    }
+    ASSERT_EQ(voc::LengthFits(static_cast<int64_t>(expected.size())), length == 3080667u);
+    EXPECT_TRUE(ReadFile("OUT.VOC") == shell::testing::AsChain(expected));
   }
 }
 

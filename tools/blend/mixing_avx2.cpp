@@ -1,0 +1,59 @@
+// Compiled with -mavx2 on its own: nothing here runs unless pc::HasAvx2() says so. Like
+// every file (-ffp-contract=off), it never fuses a product and a sum into one step, which
+// would round once where the rule rounds twice.
+#include "pc/vector_intrinsics.h"
+#include "tools/blend/mixing_kernels.h"
+
+namespace blend {
+inline namespace VOC_KERNEL_NAMESPACE {
+namespace {
+
+// Eight samples: p = (b - 128) * factor, s = a + p, clipped to 1..255 and rounded by the
+// processor's default rounding (half to even). Each lane that clips adds 1 to its lane of
+// `clipped` (its mask, -1, is taken away).
+inline __m256i MixEight(const uint8_t* a, const uint8_t* b, __m256 factor, __m256i& clipped) {
+  const __m256 low = _mm256_set1_ps(1.0f);
+  const __m256 high = _mm256_set1_ps(255.0f);
+  const __m256i wide_a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+  const __m256i wide_b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+  const __m256 swing = _mm256_cvtepi32_ps(_mm256_sub_epi32(wide_b, _mm256_set1_epi32(128)));
+  const __m256 p = _mm256_mul_ps(swing, factor);
+  __m256 s = _mm256_add_ps(_mm256_cvtepi32_ps(wide_a), p);
+  const __m256 outside =
+      _mm256_or_ps(_mm256_cmp_ps(s, high, _CMP_GT_OQ), _mm256_cmp_ps(s, low, _CMP_LT_OQ));
+  clipped = _mm256_sub_epi32(clipped, _mm256_castps_si256(outside));
+  s = _mm256_max_ps(_mm256_min_ps(s, high), low);
+  return _mm256_cvtps_epi32(s);
+}
+
+}  // namespace
+
+KernelMixed MixAvx2(const uint8_t* a, const uint8_t* b, size_t count, float mix_factor,
+                    uint8_t* out) {
+  const __m256 factor = _mm256_set1_ps(mix_factor);
+  // The packs work within each 128-bit half: the four-byte groups come out in the order
+  // m0 m1 m2 m3 (low halves), then the high halves, put back in sample order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  // Counted lane by lane and added up once: a call sees far fewer than 2^32 samples.
+  __m256i clipped = _mm256_setzero_si256();
+  size_t done = 0;
+  for (; done + 32 <= count; done += 32) {
+    const __m256i m0 = MixEight(a + done, b + done, factor, clipped);
+    const __m256i m1 = MixEight(a + done + 8, b + done + 8, factor, clipped);
+    const __m256i m2 = MixEight(a + done + 16, b + done + 16, factor, clipped);
+    const __m256i m3 = MixEight(a + done + 24, b + done + 24, factor, clipped);
+    // Every value is 1..255, so the saturating packs keep it as it is.
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_packs_epi32(m0, m1), _mm256_packs_epi32(m2, m3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done),
+                        _mm256_permutevar8x32_epi32(packed, order));
+  }
+  alignas(32) uint32_t counts[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), clipped);
+  uint64_t sum = 0;
+  for (const uint32_t lane : counts) sum += lane;
+  return {done, sum};
+}
+
+}  // namespace VOC_KERNEL_NAMESPACE
+}  // namespace blend

@@ -93,7 +93,7 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
   }
   if (help) {
     command.exit_status = 0;
-    command.out = std::string(syntax.help);
+    command.out = std::string(syntax.help) + std::string(kWindowHelp);
     return command;
   }
   if (version) {

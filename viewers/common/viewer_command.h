@@ -13,9 +13,20 @@ namespace viewer {
 struct CommandSyntax {
   std::string_view program;  // the name messages start with: "vocview"
   std::string_view version;  // what --version prints: "VOCVIEW 1.0"
-  std::string_view help;     // what --help prints, line ends included
+  std::string_view help;     // what --help prints before kWindowHelp, line ends included
   bool takes_file;           // [FILE] and -r/--resolution N
 };
+
+// The window's own keys and VOC_SCALE, which both viewers' --help tell after their own.
+inline constexpr std::string_view kWindowHelp =
+    "\n"
+    "Window keys:\n"
+    "  F11, Alt+Enter  fullscreen, and back\n"
+    "  Ctrl+F11        the sharp picture (4:3, as large as the window) or the integer\n"
+    "                  one (whole multiples of 640 x 350), each in its own window size\n"
+    "The window opens as large as fits the desktop; resized, it keeps the picture's\n"
+    "shape with black bars. VOC_SCALE=integer starts with the integer picture,\n"
+    "VOC_SCALE=sharp (the default) with the sharp one.\n";
 
 // The Resolution -r accepts: a whole number in this range.
 inline constexpr int kLeastResolution = 1;

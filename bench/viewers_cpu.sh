@@ -4,7 +4,8 @@
 # 3840 x 2160 (4x), drives them with xdotool, and reads each program's CPU time (all
 # threads, user + system) from /proc while it sits in one state. Prints the share of one
 # core per state and whether it is within its target (3 % while waiting, 20 % for
-# LIVETRACE sweeping a 22050 Hz capture). VOC_SCALE, when set, picks the picture.
+# LIVETRACE sweeping a 22050 Hz capture, free-running or with --trigger). VOC_SCALE, when
+# set, picks the picture.
 # Usage: bench/viewers_cpu.sh [build dir]   (default: build; SECONDS_PER_STATE=5)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -80,10 +81,10 @@ keys "$win" x
 keys "$win" Return  # an empty name ends VOCVIEW
 wait "$pid" || true
 
-# livetrace SWEEP_STATE: LIVETRACE through its title, a sweep and its end.
+# livetrace SWEEP_STATE [OPTION...]: LIVETRACE through its title, a sweep and its end.
 livetrace() {
-  echo "LIVETRACE"
-  "$bin/livetrace" >/dev/null 2>&1 &
+  echo "LIVETRACE${2:+ ${*:2}}"
+  "$bin/livetrace" "${@:2}" >/dev/null 2>&1 &
   pid=$!
   pids+=($pid)
   win=$(window_of LIVETRACE)
@@ -97,6 +98,7 @@ livetrace() {
   wait "$pid" || true
 }
 livetrace "sweeping a 22050 Hz capture"
+livetrace "sweeping a 22050 Hz capture, triggered" --trigger
 
 kill "$x_server"
 desktop 3840x2160

@@ -1,8 +1,9 @@
 #pragma once
 
 // The viewers' command line, as Linux tools take theirs (getopt_long: options anywhere,
-// "--" ends them): -h/--help, --version, and for a viewer that opens files, [FILE] with
-// -r/--resolution N for it. Anything else is refused with a line and status 1.
+// "--" ends them): -h/--help, --version, for a viewer that opens files, [FILE] with
+// -r/--resolution N for it, and for the scope -t/--trigger. Anything else is refused with
+// a line and status 1.
 
 #include <optional>
 #include <string>
@@ -11,10 +12,11 @@
 namespace viewer {
 
 struct CommandSyntax {
-  std::string_view program;  // the name messages start with: "vocview"
-  std::string_view version;  // what --version prints: "VOCVIEW 1.0"
-  std::string_view help;     // what --help prints before kWindowHelp, line ends included
-  bool takes_file;           // [FILE] and -r/--resolution N
+  std::string_view program;    // the name messages start with: "vocview"
+  std::string_view version;    // what --version prints: "VOCVIEW 1.0"
+  std::string_view help;       // what --help prints before kWindowHelp, line ends included
+  bool takes_file;             // [FILE] and -r/--resolution N
+  bool takes_trigger = false;  // -t/--trigger
 };
 
 // The window's own keys and VOC_SCALE, which both viewers' --help tell after their own.
@@ -40,6 +42,7 @@ struct ViewerCommand {
   std::string err;
   std::optional<std::string> file;  // opened first, as if typed at the name prompt
   std::optional<int> resolution;    // answers the Resolution prompt for `file`
+  bool trigger = false;             // -t/--trigger was given
 };
 
 // Reads argv[1..argc-1]; argv itself is left as it is.

@@ -21,8 +21,9 @@ struct Art {
 // (8 as 6 or 0, 7 as "?", 9 as 3, V as Y, A and K as lower-case letters): these are drawn
 // here with open shapes that keep apart, in the same 2-pixel strokes. V is as wide as the
 // cell at its top, so that it narrows over its whole height. "I" has full bars and "l" a
-// tail, where the console's differ by one pixel, and ";" a tail of four pixels, where the
-// console's differs from ":" by two.
+// tail, where the console's differ by one pixel, ";" a tail of four pixels, where the
+// console's differs from ":" by two, and "y" a straight descender ending in a bar, where
+// the console's hook reads as "u".
 constexpr Art k8x14[] = {
     {"25789AKV", 2, R"(
 .#####.. #######. #######. .#####.. .#####.. ..###... ##...##. ##.....#
@@ -36,34 +37,36 @@ constexpr Art k8x14[] = {
 ##...... ##...##. ...##... ##...##. .....##. ##...##. ##...##. ...###..
 #######. .#####.. ...##... .#####.. .#####.. ##...##. ##...##. ...###..
 )"},
-    {"Il;", 2, R"(
-.######. ..###... ........
-...##... ...##... ........
-...##... ...##... ...##...
-...##... ...##... ...##...
-...##... ...##... ........
-...##... ...##... ........
-...##... ...##... ........
-...##... ...##... ...##...
-...##... ...##... ...##...
-.######. ....###. ...##...
-........ ........ ..##....
+    {"Il;y", 2, R"(
+.######. ..###... ........ ........
+...##... ...##... ........ ........
+...##... ...##... ...##... ........
+...##... ...##... ...##... ##...##.
+...##... ...##... ........ ##...##.
+...##... ...##... ........ ##...##.
+...##... ...##... ........ ##...##.
+...##... ...##... ...##... ##...##.
+...##... ...##... ...##... .######.
+.######. ....###. ...##... .....##.
+........ ........ ..##.... .....##.
+........ ........ ........ ######..
 )"},
 };
 
 // The 8 x 8 cells: 0 round (the console's 0 has a dot that reads as 6 beside a 6), 3
-// with a flat top and a diagonal (the round one reads as "a" in small numbers), and V as
-// wide as the cell at its top.
+// with a flat top and a diagonal (the round one reads as "a" in small numbers), S as wide
+// as the other capitals (the console's narrow one reads as F), and V as wide as the cell
+// at its top.
 constexpr Art k8x8[] = {
-    {"03V", 0, R"(
-..###... ######.. ##....##
-.##.##.. ....##.. ##....##
-##...##. ...##... .##..##.
-##...##. ..####.. .##..##.
-##...##. .....##. ..####..
-.##.##.. ##...##. ..####..
-..###... .#####.. ...##...
-........ ........ ........
+    {"03SV", 0, R"(
+..###... ######.. .#####.. ##....##
+.##.##.. ....##.. ##...##. ##....##
+##...##. ...##... ##...... ##....##
+##...##. ..####.. .#####.. .##..##.
+##...##. .....##. .....##. .##..##.
+.##.##.. ##...##. ##...##. ..####..
+..###... .#####.. .#####.. ...##...
+........ ........ ........ ........
 )"},
 };
 

@@ -31,6 +31,13 @@ const SettingOption* FindSetting(const OptionTable& table, int short_name) {
   return nullptr;
 }
 
+const ModifierOption* FindModifier(const OptionTable& table, int short_name) {
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (modifier.short_name == short_name) return &modifier;
+  }
+  return nullptr;
+}
+
 Options Refused(std::string why) {
   Options options;
   options.ask = Options::Ask::kRefused;
@@ -88,6 +95,10 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
                      setting.value_name.empty() ? no_argument : required_argument, nullptr,
                      setting.short_name});
   }
+  for (const ModifierOption& modifier : table.modifiers) {
+    shorts += modifier.short_name;
+    longs.push_back({modifier.long_name, no_argument, nullptr, modifier.short_name});
+  }
   longs.push_back({"quiet", no_argument, nullptr, 'q'});
   longs.push_back({"help", no_argument, nullptr, 'h'});
   longs.push_back({"version", no_argument, nullptr, kVersionOption});
@@ -105,7 +116,8 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
     if (c == '?') {
       if (optopt == 0) return Refused("unknown option '" + WrittenName(argv[optind - 1]) + "'");
       const bool known = optopt == 'q' || optopt == 'h' || optopt == kVersionOption ||
-                         FindSetting(table, optopt) != nullptr;
+                         FindSetting(table, optopt) != nullptr ||
+                         FindModifier(table, optopt) != nullptr;
       if (known) return Refused("option '" + WrittenName(argv[optind - 1]) + "' takes no value");
       return Refused(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
     }
@@ -121,6 +133,8 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       help = true;
     } else if (c == kVersionOption) {
       version = true;
+    } else if (FindModifier(table, c) != nullptr) {
+      if (!options.HasModifier(static_cast<char>(c))) options.modifiers += static_cast<char>(c);
     } else if (const SettingOption* setting = FindSetting(table, c)) {
       if (options.setting != 0 && options.setting != c) {
         const SettingOption* earlier = FindSetting(table, options.setting);
@@ -161,6 +175,16 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   return options;
 }
 
+std::string_view NotInWindow(const Options& options, const OptionTable& table) {
+  if (options.ask != Options::Ask::kRun || options.plain_tool) return {};
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (options.HasModifier(modifier.short_name) && !modifier.not_in_window.empty()) {
+      return modifier.not_in_window;
+    }
+  }
+  return {};
+}
+
 bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) {
   const Options options = ParseOptions(command_line, table);
   return options.ask == Options::Ask::kRun && !options.plain_tool;
@@ -181,6 +205,10 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
     std::string left = std::string("  -") + setting.short_name + ", --" + setting.long_name;
     if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
     option_line(left, setting.help);
+  }
+  for (const ModifierOption& modifier : table.modifiers) {
+    option_line(std::string("  -") + modifier.short_name + ", --" + modifier.long_name,
+                modifier.help);
   }
   option_line("  -q, --quiet", "no summary line after the run");
   option_line("  -h, --help", "show this help and exit");

@@ -24,14 +24,14 @@ FileHandle AsFileHandle(int fd) {
     const int error = errno;
     sys::Close(fd);
     if (moved < 0) {
-      FileSetError(NumberOfErrno(error));
+      FileSetError(NumberOfErrno(error), error);
       return kNoFile;
     }
     fd = moved;
   }
   if (fd > std::numeric_limits<FileHandle>::max()) {
     sys::Close(fd);
-    FileSetError(NumberOfCode(kCodeTooManyOpenFiles));
+    FileSetError(NumberOfCode(kCodeTooManyOpenFiles), EMFILE);
     return kNoFile;
   }
   return static_cast<FileHandle>(fd);

@@ -1,5 +1,6 @@
 #include "common/fileio/failure_text.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,14 @@
 
 namespace fileio {
 
-text::NamedText FailureText(std::string_view what, std::string_view name, int error) {
-  return {"Cannot " + std::string(what) + " ", std::string(name),
-          ": " + std::string(ErrorText(error)) + " (" + std::to_string(error) + ")"};
+text::NamedText FailureText(std::string_view what, std::string_view name, int error,
+                            int system_error) {
+  if (system_error == kCauseOfLastError)
+    system_error = error == FileError() ? FileSystemError() : 0;
+  const std::string words = ": " + std::string(ErrorText(error)) + " (" + std::to_string(error);
+  text::NamedText text{"Cannot " + std::string(what) + " ", std::string(name), words + ")"};
+  if (system_error > 0) text.full_after = words + ": " + std::strerror(system_error) + ")";
+  return text;
 }
 
 }  // namespace fileio

@@ -43,6 +43,7 @@ struct OptionTable {
   std::vector<SettingOption> settings{};
   std::vector<ModifierOption> modifiers{};
   std::vector<std::string_view> keys{};  // the window's keys, one line each, for --help
+  std::string_view setting_example{};    // "-i 50": a setting option as a user gives it
 };
 
 struct Options {
@@ -50,11 +51,15 @@ struct Options {
   Ask ask = Ask::kRun;
   std::string refusal;  // for kRefused: one line saying what is wrong
   bool quiet = false;
+  bool no_clobber = false;  // -n: an existing target is left as it is
+  // -t DIR: every name is a source, each written into DIR under its own last component.
+  std::optional<std::string> target_directory;
   // A setting option or --batch was given: no window, no form, no prompt, no key.
   bool plain_tool = false;
   char setting = 0;                // the short name of the setting given, 0 for none
   std::string setting_value;       // its value as given
   std::vector<std::string> names;  // the words that are no options, in order
+  std::string program_path;        // how the program was started: argv[0]
   std::string modifiers;           // the short names of the modifiers given
 
   bool HasModifier(char short_name) const {
@@ -68,6 +73,10 @@ struct Options {
     return entry;
   }
 };
+
+// The program as a command line names it to start it again: the path it was started by
+// when that holds a slash (a shell would not find it on PATH otherwise), else `name`.
+std::string ProgramToRepeat(std::string_view started_as, std::string_view name);
 
 // Parses a copy of the words; the command line itself is left as it is.
 Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table);
@@ -88,7 +97,7 @@ std::string HelpText(const OptionTable& table, std::string_view usage);
 std::string ShellQuoted(std::string_view word);
 
 // "vocgain --increase 50 SPEECH.VOC LOUD.VOC": the command line that repeats a run,
-// with "--" before the names when one of them starts with "-".
+// with "--" before the names when one of them starts with "-". `program` is quoted too.
 std::string RepeatingCommand(std::string_view program, const std::vector<std::string>& setting,
                              const std::vector<std::string>& names);
 

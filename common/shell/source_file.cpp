@@ -13,7 +13,8 @@ SourceFile::SourceFile(ConverterShell& shell, std::string name)
 int SourceFile::OpenFile(std::string_view* step) {
   if (name_ != kStandardStream) return source_.Open(name_, step);
   *step = "read";
-  const fileio::FileHandle copy = fileio::CopyStandardInput();
+  // A stream that is no VOC file is refused once its first bytes show it.
+  const fileio::FileHandle copy = fileio::CopyStandardInput(voc::kVocStart);
   if (copy == fileio::kNoFile) return fileio::FileError();
   return source_.Adopt(copy);
 }

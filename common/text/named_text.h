@@ -12,6 +12,9 @@ struct NamedText {
   std::string before;
   std::string name;
   std::string after;
+  // What follows the name where the whole line is given, when it says more than `after`
+  // (the system's own words for an error); empty when it says the same.
+  std::string full_after;
   std::string Whole() const;
   // At most `width` characters: the name shortened so that the rest stays whole.
   std::string Fitted(size_t width) const;

@@ -16,6 +16,8 @@ namespace voc {
 
 inline constexpr uint8_t kSilenceByte = 128;
 inline constexpr int kPrefixSize = 32;
+// Every VOC file begins so ("Creative Voice File"); a file that does not is none.
+inline constexpr std::string_view kVocStart = "Creat";
 
 // Offsets inside the VocPrefix.
 inline constexpr int kBlockLengthOffset = 27;  // 24 bits, low byte first

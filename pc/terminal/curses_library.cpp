@@ -1,6 +1,11 @@
 #include "pc/terminal/curses_library.h"
 
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "pc/loaded_library.h"
 
@@ -87,5 +92,37 @@ void EndScreenIfUp() {
 }
 
 void SetScreenUp(bool up) { screen_up.store(up); }
+
+namespace {
+
+// Filled before the screen comes up; read by a fault's handler.
+struct TerminalState {
+  int in_fd = -1;
+  int out_fd = -1;
+  termios modes{};
+  char leave[256] = {};
+  size_t leave_size = 0;
+};
+TerminalState terminal_state;
+
+}  // namespace
+
+void KeepTerminalState(int in_fd, const termios* modes, int out_fd, const char* leave) {
+  terminal_state.in_fd = modes != nullptr ? in_fd : -1;
+  if (modes != nullptr) terminal_state.modes = *modes;
+  terminal_state.out_fd = out_fd;
+  const size_t size = leave == nullptr ? 0 : std::strlen(leave);
+  terminal_state.leave_size = std::min(size, sizeof terminal_state.leave);
+  std::memcpy(terminal_state.leave, leave, terminal_state.leave_size);
+}
+
+void EndScreenSafely() {
+  if (!screen_up.load()) return;
+  if (terminal_state.out_fd >= 0) {
+    static_cast<void>(
+        write(terminal_state.out_fd, terminal_state.leave, terminal_state.leave_size));
+  }
+  if (terminal_state.in_fd >= 0) tcsetattr(terminal_state.in_fd, TCSANOW, &terminal_state.modes);
+}
 
 }  // namespace pc::terminal

@@ -51,8 +51,9 @@ const shell::ShellLayout& Layout() {
                              "resample band-limited (libsoxr), not by picking",
                              "--filter needs --rate at a terminal, or the keys on standard "
                              "input"}},
-              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp,
+              .keys = {shell::kEnterKeyHelp, shell::kTabKeysHelp, shell::kEscKeyHelp,
                        "0-9      at New Rate: the rate in Hz, 4000 to 23000", shell::kEditKeysHelp},
+              .setting_example = "-r 8000",
           },
   };
   return kLayout;

@@ -213,23 +213,15 @@ TEST_F(VocPaceTest, RefusesOneFileAndATargetTooLongForItsBlock) {
   EXPECT_EQ(machine_.console.messages.back(), "Source and target are the same file.");
 
   // At the smallest step these two sources straddle the largest length a BlockLength
-  // carries.
+  // carries: the longer target is a chain of two blocks.
   const Bytes old_target(100, 9);
   for (const size_t length : {3080667u, 3080668u}) {
     SCOPED_TRACE(length);
     WriteFile("OUT.VOC", old_target);
-    const int status = Convert(length, 0, 23000);
+    ASSERT_EQ(Convert(length, 0, 23000), 0);
     const Bytes expected = Expected(0, 23000);
-    const bool fits = length == 3080667u;
-    ASSERT_EQ(voc::LengthFits(static_cast<int64_t>(expected.size())), fits);
-    if (fits) {
-      ASSERT_EQ(status, 0);
-      EXPECT_EQ(ReadFile("OUT.VOC"), expected);
-    } else {
-      EXPECT_EQ(status, shell::kExitStopped);
-      EXPECT_EQ(ReadFile("OUT.VOC"), old_target);
-      EXPECT_NE(machine_.console.messages.back().find("too long"), std::string::npos);
-    }
+    ASSERT_EQ(voc::LengthFits(static_cast<int64_t>(expected.size())), length == 3080667u);
+    EXPECT_TRUE(ReadFile("OUT.VOC") == shell::testing::AsChain(expected));
   }
 }
 

@@ -286,7 +286,8 @@ TEST_F(VocPaceTest, FilteredTonesKeepTheirLevelBelowTheNewHalfRateAndAreGoneAbov
 TEST_F(VocPaceTest, FilterWithPipedKeysTellsItsRunAndHowToRepeatIt) {
   // Full-scale steps overshoot once filtered: some samples are clipped and counted.
   Bytes samples(20000);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 50) % 2 == 0 ? 0 : 255;
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = (i / 50) % 2 == 0 ? uint8_t{0} : uint8_t{255};
   source_ = shell::testing::MakeVoc(samples, 166);
   WriteFile("IN.VOC", source_);
   ASSERT_EQ(Run("--filter IN.VOC OUT.VOC", "\r\r8000\r"), 0);

@@ -50,8 +50,8 @@ std::unique_ptr<FilteredResampler> FilteredResampler::Create(const SoxrLibrary& 
                                                              float source_rate, float target_rate,
                                                              int64_t sample_count,
                                                              std::string* error) {
-  // High quality; the other specs stay libsoxr's defaults: one channel of 32-bit floats
-  // in and out, one thread.
+  // High quality; the samples and threads stay as libsoxr sets them by default: 32-bit
+  // floats in and out, one thread.
   const soxr_quality_spec_t quality = library.quality_spec(SOXR_HQ, 0);
   soxr_error_t why = nullptr;
   soxr_t soxr = library.create(source_rate, target_rate, 1, &why, nullptr, &quality, nullptr);

@@ -18,4 +18,8 @@ inline constexpr int kCauseOfLastError = -1;
 text::NamedText FailureText(std::string_view what, std::string_view name, int error,
                             int system_error = kCauseOfLastError);
 
+// A failure that happened in the temporary folder, which the message then names:
+// "Cannot read -: Path not found (76) in the temporary folder /gone ($TMPDIR)".
+text::NamedText InTemporaryFolder(text::NamedText failure);
+
 }  // namespace fileio

@@ -169,6 +169,7 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 bool ReplacingFile::Find(std::string_view path) {
   FileSetError(0);
   Forget();
+  find_errno_ = 0;
   path_ = path;
   final_ = path;
   struct stat info;
@@ -186,6 +187,7 @@ bool ReplacingFile::Find(std::string_view path) {
     in_place_ = true;
     return true;
   }
+  find_errno_ = errno;
   if (errno == ENAMETOOLONG) {
     FileSetError(kBadName, ENAMETOOLONG);
     return false;
@@ -199,10 +201,12 @@ bool ReplacingFile::Find(std::string_view path) {
     struct stat entry;
     if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
     if (!Followed(&final_)) {
+      find_errno_ = errno;
       RecordErrno(errno);
       return false;
     }
   }
+  find_errno_ = ELOOP;
   RecordErrno(ELOOP);
   return false;
 }
@@ -323,6 +327,7 @@ FileHandle ReplacingFile::Create() {
   FileSetError(0);
   if (to_output_) {
     in_place_ = true;
+    in_temporary_folder_ = true;
     if (!CreateIn(internal::TemporaryFolder(), internal::TemporaryFolder() + "/voc"))
       return kNoFile;
   } else if (!CreateIn(FolderOf(final_), final_)) {
@@ -337,6 +342,7 @@ FileHandle ReplacingFile::Create() {
       return kNoFile;
     }
     in_place_ = true;
+    in_temporary_folder_ = true;
   }
   if (target_ >= 0 && !in_place_ && !Carry()) in_place_ = true;
   // Data copied out to standard output never needs a name of its own; data rewritten in
@@ -517,6 +523,7 @@ void ReplacingFile::Forget() {
   found_.reset();
   to_output_ = false;
   in_place_ = false;
+  in_temporary_folder_ = false;
 }
 
 void ReplacingFile::Discard() {

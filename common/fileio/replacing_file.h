@@ -45,6 +45,8 @@ class ReplacingFile {
   // symbolic links name; for a dangling link the name it gives). False, with the error
   // number, when the name cannot be followed.
   bool Find(std::string_view path);
+  // The system's own error of a failed Find (ELOOP: links that go round in a loop).
+  int find_errno() const { return find_errno_; }
   // The entry found (of any kind); empty for a new name.
   const std::optional<Found>& found() const { return found_; }
 
@@ -82,6 +84,8 @@ class ReplacingFile {
   int64_t copied() const { return copied_; }
   int64_t length() const { return length_; }
   bool in_place() const { return in_place_; }
+  // The data waits in $TMPDIR (standard output, or a folder that takes no new file).
+  bool in_temporary_folder() const { return in_temporary_folder_; }
 
  private:
   bool CreateIn(const std::string& folder, const std::string& beside);
@@ -110,12 +114,14 @@ class ReplacingFile {
   struct stat before_reserve_ {};
   bool to_output_ = false;
   bool in_place_ = false;
+  bool in_temporary_folder_ = false;
   int temporary_ = -1;
   std::string named_;   // the temporary file's name, while it has one
   std::string beside_;  // the name the temporary file's hidden names are made from
   std::string kept_;    // where the whole new data stayed after a failed copy in place
   std::string_view failed_step_;
   int failed_errno_ = 0;
+  int find_errno_ = 0;
   bool incomplete_ = false;
   bool interrupted_ = false;
   int64_t copied_ = 0;

@@ -33,7 +33,8 @@ int UnnamedFile(const std::string& folder) {
 
 // Copies standard input into `handle` until its end, or until its first bytes show that it
 // does not begin with `start`; false with the error recorded.
-bool CopyInto(FileHandle handle, std::string_view start) {
+// `*folder_failed` tells whether a failure was the copy's (else standard input's).
+bool CopyInto(FileHandle handle, std::string_view start, bool* folder_failed) {
   std::vector<uint8_t> buffer(kCopyBytes);
   int64_t copied = 0;
   while (copied <= kLargestFile) {
@@ -42,6 +43,7 @@ bool CopyInto(FileHandle handle, std::string_view start) {
     if (got < 0) {
       if (errno == EINTR) continue;
       FileSetError(NumberOfErrno(errno), errno);
+      *folder_failed = false;
       return false;
     }
     FileWrite(handle, {buffer.data(), static_cast<size_t>(got)});
@@ -60,16 +62,20 @@ bool CopyInto(FileHandle handle, std::string_view start) {
 
 }  // namespace
 
-FileHandle CopyStandardInput(std::string_view start) {
+FileHandle CopyStandardInput(std::string_view start, bool* in_temporary_folder) {
   FileSetError(0);
+  bool folder_failed = true;
   const int fd = UnnamedFile(internal::TemporaryFolder());
   if (fd < 0) {
-    FileSetError(NumberOfErrno(errno), errno);
+    // A folder that is missing, or is none, is a path not found.
+    const int error = errno;
+    FileSetError(NumberOfErrno(error == ENOENT ? ENOTDIR : error), error);
+    if (in_temporary_folder != nullptr) *in_temporary_folder = true;
     return kNoFile;
   }
   const FileHandle handle = internal::AsFileHandle(fd);
   if (handle == kNoFile) return kNoFile;
-  if (CopyInto(handle, start)) {
+  if (CopyInto(handle, start, &folder_failed)) {
     FileSeek(handle, 0);
     if (FileFailed() == 0) return handle;
   }
@@ -77,6 +83,7 @@ FileHandle CopyStandardInput(std::string_view start) {
   const int system_error = FileSystemError();
   FileClose(handle);
   FileSetError(failure, system_error);
+  if (in_temporary_folder != nullptr) *in_temporary_folder = folder_failed;
   return kNoFile;
 }
 

@@ -14,7 +14,8 @@ namespace fileio {
 // there: the file then shows a length too large for a VOC file. A stream whose first
 // bytes differ from `start` stops as soon as they have arrived: the file holds what came,
 // for the caller to refuse. kNoFile, with the error number in FileError(), when the copy
-// cannot be made.
-FileHandle CopyStandardInput(std::string_view start = {});
+// cannot be made; `*in_temporary_folder` then tells whether the folder failed (it could
+// not take the file, or the data) rather than standard input.
+FileHandle CopyStandardInput(std::string_view start = {}, bool* in_temporary_folder = nullptr);
 
 }  // namespace fileio

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/text/shown_name.h"
+
 namespace shell {
 namespace {
 
@@ -82,7 +84,8 @@ Options Refused(std::string why) {
 
 // The refusal of a name that starts with "-" and was read as options.
 Options RefusedDashedName(const std::string& word) {
-  return Refused("unknown option '" + word + "'; use -- before a name that starts with -");
+  return Refused("unknown option '" + text::ShownValue(word) +
+                 "'; use -- before a name that starts with -");
 }
 
 // What the names allow with --target-directory: sources only, for a plain tool.
@@ -174,10 +177,15 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
     const int c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr);
     if (c == -1) break;
     if (c == '?') {
-      if (optopt == 0) return Refused("unknown option '" + WrittenName(argv[optind - 1]) + "'");
+      if (optopt == 0) {
+        return Refused("unknown option '" + text::ShownValue(WrittenName(argv[optind - 1])) + "'");
+      }
       const bool known = FindCommon(optopt) != nullptr || FindSetting(table, optopt) != nullptr ||
                          FindModifier(table, optopt) != nullptr;
-      if (known) return Refused("option '" + WrittenName(argv[optind - 1]) + "' takes no value");
+      if (known) {
+        return Refused("option '" + text::ShownValue(WrittenName(argv[optind - 1])) +
+                       "' takes no value");
+      }
       if (const std::string word = DashedName(command_line, optopt); !word.empty()) {
         return RefusedDashedName(word);
       }
@@ -223,7 +231,8 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
           if (const std::string word = DashedName(command_line, c); !word.empty()) {
             return RefusedDashedName(word);
           }
-          return Refused("--" + std::string(setting->long_name) + " '" + optarg + "': " + why);
+          return Refused("--" + std::string(setting->long_name) + " '" + text::ShownValue(optarg) +
+                         "': " + why);
         }
       }
     }
@@ -325,27 +334,31 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
 std::string ShellQuoted(std::string_view word) {
   bool plain = !word.empty();
   bool control = false;
+  for (size_t at = 0; at < word.size(); at += text::CharacterAt(word, at).length) {
+    if (text::CharacterAt(word, at).control) control = true;
+  }
   for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) control = true;
     if (!IsPlainShellCharacter(c)) plain = false;
   }
-  if (plain) return std::string(word);
+  if (plain && !control) return std::string(word);
   if (control) {
     // $'...' keeps the line one line and the bytes exact.
     std::string quoted = "$'";
-    for (const char c : word) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\'' || c == '\\') {
-        quoted += '\\';
-        quoted += c;
-      } else if (byte < 32 || byte == 127) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-        quoted += hex;
-      } else {
-        quoted += c;
+    for (size_t at = 0; at < word.size();) {
+      const char c = word[at];
+      const text::Character character = text::CharacterAt(word, at);
+      if (!character.control) {
+        if (c == '\'' || c == '\\') quoted += '\\';
+        quoted += word.substr(at, character.length);
+        at += character.length;
+        continue;
       }
+      for (const char part : word.substr(at, character.length)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(part));
+        quoted += hex;
+      }
+      at += character.length;
     }
     return quoted + "'";
   }

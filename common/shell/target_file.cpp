@@ -47,7 +47,13 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
+  if (!file_.Find(lookup.path)) {
+    if (file_.find_errno() == ELOOP) {
+      return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
+                    kExitFailed);
+    }
+    return RefuseName(fileio::FileError(), /*exists=*/false);
+  }
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
     if (found && source && found->id == *source) {
@@ -121,8 +127,13 @@ bool TargetFile::CheckLength(int64_t target_length) {
 
 bool TargetFile::Create() {
   handle_ = file_.Create();
-  if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
+  if (handle_ == fileio::kNoFile) return FailInFolder("create", fileio::FileError());
   return true;
+}
+
+bool TargetFile::FailInFolder(std::string_view what, int error) {
+  const NamedText failure = FailureText(what, name(), error);
+  return Fail(file_.in_temporary_folder() ? fileio::InTemporaryFolder(failure) : failure);
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
@@ -135,27 +146,27 @@ bool TargetFile::Write(std::span<const uint8_t> bytes) {
 }
 
 bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
+  const auto put = [this](std::span<const uint8_t> piece) {
+    fileio::FileWrite(handle_, piece);
+    return fileio::FileFailed() == 0 || FailInFolder("write", fileio::FileError());
+  };
   while (!bytes.empty()) {
     const int64_t head = voc::ContinuationStart(heads_written_);
     const auto before = static_cast<size_t>(
         std::min<int64_t>(static_cast<int64_t>(bytes.size()), std::max<int64_t>(0, head - offset)));
     if (before > 0) {
-      fileio::FileWrite(handle_, bytes.first(before));
-      if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+      if (!put(bytes.first(before))) return false;
       bytes = bytes.subspan(before);
       offset += static_cast<int64_t>(before);
     }
     if (bytes.empty()) break;
     if (heads_written_ < continuations_ && offset == head && head < terminator_offset_) {
-      fileio::FileWrite(handle_, voc::ContinuationHead());
-      if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
+      if (!put(voc::ContinuationHead())) return false;
       ++heads_written_;
       continue;
     }
     // No more heads: the rest goes as it is.
-    fileio::FileWrite(handle_, bytes);
-    if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
-    break;
+    return put(bytes);
   }
   return true;
 }
@@ -210,8 +221,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
     NamedText text = FailureText(file_.failed_step(), name(), error);
-    text.after += "; the file is incomplete";
-    if (!text.full_after.empty()) text.full_after += "; the file is incomplete";
+    text.Append("; the file is incomplete");
     return Fail(text);
   }
   return Fail(file_.failed_step(), name(), error);

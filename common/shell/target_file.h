@@ -65,6 +65,8 @@ class TargetFile {
   // A failure of a step that names `file`: the message, the target discarded.
   bool Fail(std::string_view what, std::string_view file, int error);
   bool Fail(const NamedText& text);
+  // A failed step of the temporary file, which names $TMPDIR where the data waits there.
+  bool FailInFolder(std::string_view what, int error);
 
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;

@@ -126,7 +126,8 @@ TEST_F(TargetFileTest, StandardOutputIsRefusedWhereItIsNotFreeForSound) {
        "\"-\" names standard output only for a run with a setting option or --batch; see "
        "--help"},
       {"a terminal", true, pty, kExitStopped, "will not write sound to a terminal"},
-      {"closed", true, -1, kExitFailed, "Cannot write standard output: Bad file handle (52: Bad file descriptor)"},
+      {"closed", true, -1, kExitFailed,
+       "Cannot write standard output: Bad file handle (52: Bad file descriptor)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -302,5 +302,31 @@ TEST_F(VocBlendTest, ALongerSourceTooLongForOneBlockGivesAChain) {
               shell::testing::AsChain(Expected(one, ReadFile("B.VOC"), 9000 - 33, 0.5)));
 }
 
+// The bytes are mixed one by one whatever the rates; a line says when they differ.
+TEST_F(VocBlendTest, SourcesOfDifferentRatesAreToldOf) {
+  const struct {
+    uint8_t first_code, second_code;
+    size_t first_length, second_length;
+    const char* told;  // null for none
+  } cases[] = {
+      {165, 131, 2000, 1000,
+       "vocblend: B.VOC is at 8000 Hz, A.VOC at 10989 Hz: mixed sample by "
+       "sample at 10989 Hz"},
+      {165, 131, 1000, 2000,
+       "vocblend: A.VOC is at 10989 Hz, B.VOC at 8000 Hz: mixed sample by "
+       "sample at 8000 Hz"},
+      {165, 165, 1000, 2000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_length);
+    machine_.console.notes.clear();
+    WriteFile("A.VOC", MakeSource(c.first_length, 1, c.first_code));
+    WriteFile("B.VOC", MakeSource(c.second_length, 2, c.second_code));
+    ASSERT_EQ(Run("-q -m 50 A.VOC B.VOC C.VOC", ""), shell::kExitOk);
+    EXPECT_EQ(machine_.console.notes,
+              c.told == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+  }
+}
+
 }  // namespace
 }  // namespace blend

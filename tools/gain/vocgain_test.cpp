@@ -135,8 +135,12 @@ TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched)
   EXPECT_NE(machine_.console.messages.back().find("DIR.VOC"), std::string::npos);
 
   EXPECT_EQ(Run("IN.VOC NODIR/OUT.VOC", "\r\rI\r0\r"), shell::kExitFailed);
-  EXPECT_NE(machine_.console.messages.back().find("(76: No such file or directory)"),
-            std::string::npos);
+  // The window keeps the DOS words; the whole line adds the system's.
+  EXPECT_TRUE(machine_.console.messages.back().ends_with(
+      "OUT.VOC: Path not found (76: No such file or directory)"))
+      << machine_.console.messages.back();
+  EXPECT_NE(Main(0, 12, 49).find("OUT.VOC: Path not found (76)   "), std::string::npos)
+      << Main(0, 12, 49);
   EXPECT_EQ(ReadFile("IN.VOC"), source);
 }
 
@@ -194,7 +198,8 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
       EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
     }
     EXPECT_FALSE(Exists("OUT.VOC"));
-    EXPECT_EQ(machine_.console.errors.back(), "Cannot write OUT.VOC: Disk full (61: No space left on device)");
+    EXPECT_EQ(machine_.console.errors.back(),
+              "Cannot write OUT.VOC: Disk full (61: No space left on device)");
   }
 }
 
@@ -319,7 +324,8 @@ TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {
   std::system("umount SMALL");
   EXPECT_EQ(status, shell::kExitFailed);
   EXPECT_FALSE(left);
-  EXPECT_NE(machine_.console.messages.back().find("(61: No space left on device)"), std::string::npos);
+  EXPECT_NE(machine_.console.messages.back().find("(61: No space left on device)"),
+            std::string::npos);
 }
 
 class VocGainToolsTest : public VocGainTest {};  // SoX and FFmpeg read what was written

@@ -40,8 +40,10 @@ std::string DashedName(const pc::CommandLine& command_line, int letter) {
   for (const std::string& word : command_line.words) {
     if (word == "--") break;
     if (word.size() <= 2 || word[0] != '-' || word[1] == '-') continue;
-    if (word.find_first_of("./") == std::string::npos) continue;
-    if (word.find(static_cast<char>(letter), 1) != std::string::npos) return word;
+    // The letter among those getopt took as options, before the name's point or slash.
+    const size_t name_mark = word.find_first_of("./");
+    if (name_mark == std::string::npos) continue;
+    if (word.find(static_cast<char>(letter), 1) < name_mark) return word;
   }
   return {};
 }

@@ -209,7 +209,9 @@ TEST_F(TargetFileTest, ATargetTooLongForOneBlockIsWrittenAsAChainOfBlocks) {
         const size_t count = std::min<size_t>(1000003, end - at);
         ASSERT_TRUE(target.Write(std::span(whole).subspan(at, count)));
       }
-      if (c.kept > 0) ASSERT_TRUE(target.WriteTerminator());
+      if (c.kept > 0) {
+        ASSERT_TRUE(target.WriteTerminator());
+      }
       ASSERT_TRUE(target.Keep(/*patch=*/true));
       EXPECT_EQ(target.size(), static_cast<int64_t>(testing::AsChain(expected).size()));
     }

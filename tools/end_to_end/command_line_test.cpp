@@ -405,8 +405,9 @@ TEST_F(CommandLineToolsTest, NoClobberLeavesAnExistingTarget) {
     std::ofstream(dir_ / "out" / "in.voc") << "old";
     const Ran run = RunIn(dir_, c.command, c.keys);
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.told != nullptr)
+    if (c.told != nullptr) {
       EXPECT_NE(run.err.find(std::string(c.told) + "\n"), std::string::npos) << run.err;
+    }
     EXPECT_EQ(run.err.find("prompt"), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(dir_ / "old.voc"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(ReadFile(dir_ / "out" / "in.voc"), (Bytes{'o', 'l', 'd'}));

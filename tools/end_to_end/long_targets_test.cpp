@@ -83,7 +83,9 @@ TEST_F(LongTargetsToolsTest, HalfAnHourFromFfmpegGoesThroughEachConverterAndBack
     ASSERT_EQ(Shell("'" + bin + "'/" + c.command), 0);
     const Bytes viewed = ViewSamples(dir_ / "out.voc");
     ASSERT_GT(viewed.size(), 16777215u);  // more than one block holds
-    if (c.expected != nullptr) EXPECT_TRUE(viewed == *c.expected);
+    if (c.expected != nullptr) {
+      EXPECT_TRUE(viewed == *c.expected);
+    }
     for (const std::string tool : {"sox", "ffmpeg"}) {
       SCOPED_TRACE(tool);
       const Bytes decoded = Decoded(tool, "out.voc");

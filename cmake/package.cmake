@@ -30,10 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Run-time libraries as dpkg-shlibdeps finds them in the programs and the module, after
 # those the converters load only when they need them (the terminal library for a window,
-# libacl and libattr for a replaced target), which dpkg-shlibdeps cannot see; their
-# versions are the ones it gave when they were linked.
+# libacl and libattr for a replaced target, libsoxr for VOCPACE's filter), which
+# dpkg-shlibdeps cannot see; their versions are the ones it gave when they were linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libncursesw6 (>= 6), libtinfo6 (>= 6), libacl1 (>= 2.2.23), libattr1 (>= 1:2.4.44)")
+    "libncursesw6 (>= 6), libtinfo6 (>= 6), libacl1 (>= 2.2.23), libattr1 (>= 1:2.4.44), \
+libsoxr0 (>= 0.1.0)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -47,7 +47,7 @@ cases=(
   "My|My Songs"
   "My Songs/|My Songs/x.VoC"
   "f|"
-  "--|--decrease|--help|--increase|--quiet|--version"
+  "--|--decrease|--help|--increase|--no-clobber|--quiet|--target-directory|--version"
 )
 for row in "${cases[@]}"; do
   word=${row%%|*}
@@ -60,6 +60,10 @@ done
 [[ $(complete_word vocback --b) == "--batch" ]] || fail "vocback --b: $(complete_word vocback --b)"
 [[ $(complete_word vocblend -m a) == "" ]] || fail "vocblend -m a: $(complete_word vocblend -m a)"
 [[ $(complete_word vocblend --m) == "--mix" ]] || fail "vocblend --m: $(complete_word vocblend --m)"
+# After -t only folders.
+[[ $(complete_word vocgain -t M) == "My Songs" ]] || fail "vocgain -t M: $(complete_word vocgain -t M)"
+[[ $(complete_word vocgain -t a) == "" ]] || fail "vocgain -t a: $(complete_word vocgain -t a)"
+[[ $(complete_word vocblend --t) == "" ]] || fail "vocblend --t: $(complete_word vocblend --t)"
 touch -- -x.voc
 [[ $(complete_word vocgain -- -) == "-x.voc" ]] || fail "vocgain -- -: $(complete_word vocgain -- -)"
 echo "desktop entries and completion: ok"

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/fileio/file_access.h"
+#include "common/voc/chain_layout.h"
 #include "common/voc/voc.h"
 #include "fuzz/chain_decode.h"
 #include "fuzz/fuzz_entry.h"
@@ -158,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A source shorter than the 32-byte prefix still gets the whole prefix.
     const uint64_t length = std::max<uint64_t>(decoded.front().length, voc::kPrefixSize);
     const uint64_t written = FuzzFolder::Read(target).size();
-    if (written != length || !voc::LengthFits(static_cast<int64_t>(length))) {
+    // A target too long for one block is a chain, longer by its continuation heads.
+    if (written != static_cast<uint64_t>(voc::ChainLength(static_cast<int64_t>(length)))) {
       FuzzFolder::Die("a run that ended well wrote " + std::to_string(written) + " bytes for " +
                       std::to_string(length));
     }

@@ -54,7 +54,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ -n $(field Description) ]] || fail "no Description"
 depends=$(field Depends)
-for library in libncursesw6 libtinfo6 libacl1 libattr1 libsdl2-2.0-0 libc6 libstdc++6; do
+for library in libncursesw6 libtinfo6 libacl1 libattr1 libsoxr0 libsdl2-2.0-0 libc6 libstdc++6; do
   [[ $depends == *"$library "* || $depends == *"$library," || $depends == *"$library" ]] ||
     fail "Depends lacks $library: $depends"
 done

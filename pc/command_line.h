@@ -12,6 +12,7 @@ namespace pc {
 // is one word, blanks inside it included, so a quoted name stays one name.
 struct CommandLine {
   std::vector<std::string> words;
+  std::string program;  // argv[0], the path the program was started by; may be empty
 
   CommandLine() = default;
   explicit CommandLine(std::vector<std::string> arguments) : words(std::move(arguments)) {}
@@ -21,7 +22,9 @@ struct CommandLine {
   explicit CommandLine(const char* tail) : CommandLine(std::string_view(tail)) {}
 
   static CommandLine FromArguments(int argc, char** argv) {
-    return CommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    CommandLine line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (argc > 0 && argv[0] != nullptr) line.program = argv[0];
+    return line;
   }
   bool empty() const { return words.empty(); }
 };

@@ -1,5 +1,7 @@
 #include "common/fileio/descriptors.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -20,18 +22,26 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode) {
 
 FileHandle AsFileHandle(int fd) {
   if (fd < kFirstFileHandle) {
+    // Where the limit forbids every number from the first file handle on, none is asked
+    // for: that is too many open files.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur <= kFirstFileHandle) {
+      sys::Close(fd);
+      FileSetError(NumberOfErrno(EMFILE), EMFILE);
+      return kNoFile;
+    }
     const int moved = sys::DupAbove(fd, kFirstFileHandle);
-    const int error = errno;
+    const int error = errno == EINVAL ? EMFILE : errno;
     sys::Close(fd);
     if (moved < 0) {
-      FileSetError(NumberOfErrno(error));
+      FileSetError(NumberOfErrno(error), error);
       return kNoFile;
     }
     fd = moved;
   }
   if (fd > std::numeric_limits<FileHandle>::max()) {
     sys::Close(fd);
-    FileSetError(NumberOfCode(kCodeTooManyOpenFiles));
+    FileSetError(NumberOfCode(kCodeTooManyOpenFiles), EMFILE);
     return kNoFile;
   }
   return static_cast<FileHandle>(fd);

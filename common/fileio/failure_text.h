@@ -8,8 +8,18 @@
 
 namespace fileio {
 
+// The system error of FailureText: the one behind `error` when that is the file
+// layer's last failure.
+inline constexpr int kCauseOfLastError = -1;
+
 // "Cannot write OUT.VOC: Disk full (61)": the step, the name, and the DOS error number
-// with its text.
-text::NamedText FailureText(std::string_view what, std::string_view name, int error);
+// with its text; where the whole line is given (on stderr), the system's own words for
+// its error follow the number: "Disk full (61: No space left on device)".
+text::NamedText FailureText(std::string_view what, std::string_view name, int error,
+                            int system_error = kCauseOfLastError);
+
+// A failure that happened in the temporary folder, which the message then names:
+// "Cannot read -: Path not found (76) in the temporary folder /gone ($TMPDIR)".
+text::NamedText InTemporaryFolder(text::NamedText failure);
 
 }  // namespace fileio

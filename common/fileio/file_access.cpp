@@ -31,7 +31,7 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 void RecordCode(int code) { FileSetError(NumberOfCode(code)); }
 
-void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
+void RecordErrno(int error) { FileSetError(NumberOfErrno(error), error); }
 
 bool IsCritical(int error) { return CauseOfErrno(error).critical; }
 

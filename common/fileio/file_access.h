@@ -68,7 +68,10 @@ void FileDelete(std::string_view name);
 
 int FileError();
 int FileFailed();  // -1 when FileError() is not 0, else 0
-void FileSetError(int number);
+// The number, and the system's own error (errno) behind it where there is one.
+void FileSetError(int number, int system_error = 0);
+// The errno behind the last failure; 0 when there is none.
+int FileSystemError();
 
 // Error numbers the callers name.
 inline constexpr int kFileNotFound = 53;

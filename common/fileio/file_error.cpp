@@ -1,11 +1,14 @@
-// The program-wide error state of the file layer: the number of the last failure.
+// The program-wide error state of the file layer: the number of the last failure, and
+// the system's own error behind it.
 
 #include "common/fileio/file_access.h"
 
 namespace fileio {
 namespace {
 
-int file_error = 0;  // the one mutable global of the layer, program-wide by design
+// The layer's program-wide error state, by design: the number and the errno behind it.
+int file_error = 0;
+int system_error = 0;
 
 }  // namespace
 
@@ -13,6 +16,11 @@ int FileError() { return file_error; }
 
 int FileFailed() { return file_error != 0 ? -1 : 0; }
 
-void FileSetError(int number) { file_error = number; }
+void FileSetError(int number, int system) {
+  file_error = number;
+  system_error = number == 0 ? 0 : system;
+}
+
+int FileSystemError() { return system_error; }
 
 }  // namespace fileio

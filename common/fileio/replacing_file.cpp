@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "common/fileio/errno_causes.h"
 #include "common/fileio/error_numbers.h"
 #include "common/fileio/system_calls.h"
+#include "pc/stop_signal.h"
 
 namespace fileio {
 namespace {
@@ -29,9 +31,11 @@ constexpr int kNameTries = 100;
 constexpr int kMostLinks = 40;
 constexpr size_t kCopyBytes = 128 * 1024;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+// A temporary file is the user's alone until it is given the mode it ends with.
+constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 constexpr const char* kProcFolder = "/proc/self/fd";
 
-void RecordErrno(int error) { FileSetError(NumberOfErrno(error)); }
+void RecordErrno(int error) { FileSetError(NumberOfErrno(error), error); }
 
 uint32_t NextSerial(uint32_t serial) { return serial * 1103515245u + 12345u; }
 
@@ -86,9 +90,9 @@ bool Followed(std::string* link) {
   return true;
 }
 
-// Writes all of `data` to `fd`, going on after a signal or a short transfer; the count
-// written.
-size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
+// Writes all of `data` to `fd`, going on after a signal or a short transfer, unless the
+// signal asked for a stop and `stoppable` (EINTR); the count written.
+size_t WriteAll(int fd, const uint8_t* data, size_t size, bool stoppable, int* error) {
   size_t done = 0;
   while (done < size) {
     const ssize_t put = sys::Write(fd, data + done, size - done);
@@ -101,20 +105,38 @@ size_t WriteAll(int fd, const uint8_t* data, size_t size, int* error) {
       *error = errno;
       return done;
     }
+    if (stoppable && pc::PendingStopSignal() != 0) {
+      *error = EINTR;
+      return done;
+    }
   }
   return done;
 }
 
-// Holds off every signal that can be held while a target is rewritten in place or copied
-// out, so that no ending signal leaves half a file; the signals come once it is done.
+// The mode a plain creation gives a new file: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// While a target is rewritten in place, every signal that can be held is held, so that
+// no ending signal leaves half a file; the stops that came are taken once it is done.
+// A copy to standard output holds SIGPIPE alone: a stop ends it.
 class SignalsHeld {
  public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_);
+  explicit SignalsHeld(bool all) {
+    sigset_t held;
+    if (all) {
+      sigfillset(&held);
+    } else {
+      sigemptyset(&held);
+      sigaddset(&held, SIGPIPE);
+    }
+    sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalsHeld() {
+    pc::TakeHeldStopSignals();
     // A write to a closed pipe is a failed write, already told: its SIGPIPE is dropped.
     if (pipe_closed_ && !sigismember(&previous_, SIGPIPE)) {
       sigset_t pipe;
@@ -147,6 +169,7 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 bool ReplacingFile::Find(std::string_view path) {
   FileSetError(0);
   Forget();
+  find_errno_ = 0;
   path_ = path;
   final_ = path;
   struct stat info;
@@ -164,8 +187,9 @@ bool ReplacingFile::Find(std::string_view path) {
     in_place_ = true;
     return true;
   }
+  find_errno_ = errno;
   if (errno == ENAMETOOLONG) {
-    FileSetError(kBadName);
+    FileSetError(kBadName, ENAMETOOLONG);
     return false;
   }
   if (errno != ENOENT) {
@@ -177,10 +201,12 @@ bool ReplacingFile::Find(std::string_view path) {
     struct stat entry;
     if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
     if (!Followed(&final_)) {
+      find_errno_ = errno;
       RecordErrno(errno);
       return false;
     }
   }
+  find_errno_ = ELOOP;
   RecordErrno(ELOOP);
   return false;
 }
@@ -192,14 +218,14 @@ bool ReplacingFile::Admit() {
   if (sys::Stat(folder.c_str(), &folder_info) != 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
-      FileSetError(kPathNotFound);
+      FileSetError(kPathNotFound, error);
     } else {
       RecordErrno(error);
     }
     return false;
   }
   if (!S_ISDIR(folder_info.st_mode)) {
-    FileSetError(kPathNotFound);
+    FileSetError(kPathNotFound, ENOTDIR);
     return false;
   }
   if (!found_) {
@@ -209,14 +235,14 @@ bool ReplacingFile::Admit() {
     }
     const long longest = sys::NameMax(folder.c_str());
     if (longest > 0 && BaseOf(final_).size() > static_cast<size_t>(longest)) {
-      FileSetError(kBadName);
+      FileSetError(kBadName, ENAMETOOLONG);
       return false;
     }
     return true;
   }
   // The read-only attribute holds for every user, root included.
   if ((found_->mode & kAnyWrite) == 0) {
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   // Opening it for writing is the test that the user may write it: the folder's write
@@ -232,12 +258,12 @@ bool ReplacingFile::Admit() {
       IdOf(target_info_) != found_->id) {
     // Changed between the look and the open.
     Discard();
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   if (StickyFolderRefusesOpen(folder_info, target_info_)) {
     Discard();
-    FileSetError(kAccessDenied);
+    FileSetError(kAccessDenied, EACCES);
     return false;
   }
   struct stat final_info;
@@ -263,18 +289,20 @@ ReplacingFile::Output ReplacingFile::ToStandardOutput() {
 
 bool ReplacingFile::CreateIn(const std::string& folder, const std::string& beside) {
   int fd = -1;
-  errno = EOPNOTSUPP;
   // An unnamed file gets its name through /proc at the end; without /proc it could not.
-  if (sys::Access(kProcFolder, X_OK) == 0) {
-    fd = internal::OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  // The open's own failure is told apart from that test's.
+  bool named = sys::Access(kProcFolder, X_OK) != 0;
+  if (!named) {
+    fd = internal::OpenRetrying(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateMode);
+    named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR);
   }
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-    // No unnamed files on this file system (or kernel): a hidden name beside the target,
-    // made only if it is not there yet.
+  if (named) {
+    // No unnamed files here (file system, kernel or /proc): a hidden name beside the
+    // target, made only if it is not there yet.
     uint32_t serial = sys::Random();
     for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
       std::string name = TemporaryName(beside, serial);
-      fd = internal::OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd = internal::OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateMode);
       if (fd >= 0) {
         named_ = std::move(name);
         break;
@@ -291,6 +319,7 @@ bool ReplacingFile::CreateIn(const std::string& folder, const std::string& besid
     Discard();
     return false;
   }
+  beside_ = beside;
   return true;
 }
 
@@ -298,6 +327,7 @@ FileHandle ReplacingFile::Create() {
   FileSetError(0);
   if (to_output_) {
     in_place_ = true;
+    in_temporary_folder_ = true;
     if (!CreateIn(internal::TemporaryFolder(), internal::TemporaryFolder() + "/voc"))
       return kNoFile;
   } else if (!CreateIn(FolderOf(final_), final_)) {
@@ -305,16 +335,19 @@ FileHandle ReplacingFile::Create() {
     // the data waits in $TMPDIR.
     if (target_ < 0) return kNoFile;
     const int error = FileError();
+    const int system_error = FileSystemError();
     if (!CreateIn(internal::TemporaryFolder(),
                   internal::TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
-      FileSetError(error);
+      FileSetError(error, system_error);
       return kNoFile;
     }
     in_place_ = true;
+    in_temporary_folder_ = true;
   }
   if (target_ >= 0 && !in_place_ && !Carry()) in_place_ = true;
-  // Data that goes into the target in place never needs a name of its own.
-  if (in_place_ && !named_.empty()) {
+  // Data copied out to standard output never needs a name of its own; data rewritten in
+  // place keeps one until it is in, in case the copy fails midway.
+  if (to_output_ && !named_.empty()) {
     sys::Unlink(named_.c_str());
     named_.clear();
   }
@@ -337,6 +370,8 @@ bool ReplacingFile::Commit() {
   FileSetError(0);
   failed_step_ = {};
   incomplete_ = false;
+  interrupted_ = false;
+  kept_.clear();
   if (temporary_ < 0) return FailAt("write", EBADF);
   if (in_place_) {
     if (!CopyOut(target_)) return false;
@@ -354,25 +389,33 @@ bool ReplacingFile::Commit() {
   if (target_ >= 0) {
     sys::Close(target_);
     target_ = -1;
+  } else if (sys::Fchmod(temporary_, NewFileMode()) != 0) {
+    // A new file ends with the mode a plain creation gives it.
+    return FailAt("replace", errno);
   }
   return LinkAndRename();
 }
 
-bool ReplacingFile::LinkAndRename() {
-  if (named_.empty()) {
-    // The unnamed file gets a fresh hidden name (linkat replaces no name), then takes the
-    // target's by rename. Only between the two does a name of its own exist.
-    const std::string proc = std::string(kProcFolder) + "/" + std::to_string(temporary_);
-    uint32_t serial = sys::Random();
-    for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
-      std::string name = TemporaryName(final_, serial);
-      if (sys::LinkAt(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        named_ = std::move(name);
-        break;
-      }
-      if (errno != EEXIST) return FailAt("replace", errno);
+int ReplacingFile::LinkUnnamed() {
+  // linkat replaces no name: a fresh hidden one is tried until one is free.
+  const std::string proc = std::string(kProcFolder) + "/" + std::to_string(temporary_);
+  uint32_t serial = sys::Random();
+  for (int attempt = 0; attempt < kNameTries; ++attempt, serial = NextSerial(serial)) {
+    std::string name = TemporaryName(beside_, serial);
+    if (sys::LinkAt(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      named_ = std::move(name);
+      return 0;
     }
-    if (named_.empty()) return FailAt("replace", EEXIST);
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+bool ReplacingFile::LinkAndRename() {
+  // The unnamed file gets a hidden name, then takes the target's by rename. Only between
+  // the two does a name of its own exist.
+  if (named_.empty()) {
+    if (const int error = LinkUnnamed(); error != 0) return FailAt("replace", error);
   }
   // Linux releases the descriptor even when close is interrupted.
   const int closed = sys::Close(temporary_);
@@ -383,33 +426,86 @@ bool ReplacingFile::LinkAndRename() {
   return true;
 }
 
+bool ReplacingFile::Reserve(int out, off_t length) {
+  struct stat& before = before_reserve_;
+  if (sys::Fstat(out, &before) != 0) return FailAt("write", errno);
+  int reserved;
+  do {
+    reserved = sys::Fallocate(out, FALLOC_FL_KEEP_SIZE, 0, length);
+  } while (reserved != 0 && errno == EINTR);
+  if (reserved == 0) return true;
+  const int error = errno;
+  if (error == EOPNOTSUPP || error == ENOSYS) {
+    // No reservation on this file system: the growth is weighed against the room left.
+    struct statvfs room;
+    if (length > before.st_size && sys::Fstatvfs(out, &room) == 0 &&
+        static_cast<uint64_t>(length - before.st_size) >
+            static_cast<uint64_t>(room.f_bavail) * room.f_frsize) {
+      return FailAt("write", ENOSPC);
+    }
+    return true;
+  }
+  Unreserve(out);
+  return FailAt("write", error);
+}
+
+void ReplacingFile::Unreserve(int out) {
+  // A reservation can keep blocks, or even grow the file: it is cut back to what it was,
+  // its times put back (its change time moves).
+  sys::Ftruncate(out, before_reserve_.st_size);
+  const struct timespec times[2] = {before_reserve_.st_atim, before_reserve_.st_mtim};
+  sys::Futimens(out, times);
+}
+
+void ReplacingFile::KeepWhole() {
+  if (named_.empty() && LinkUnnamed() != 0) return;
+  kept_ = std::move(named_);
+  named_.clear();
+}
+
 bool ReplacingFile::CopyOut(int out) {
-  SignalsHeld held;
+  SignalsHeld held(/*all=*/!to_output_);
   const off_t length = sys::Lseek(temporary_, 0, SEEK_END);
   if (length < 0 || sys::Lseek(temporary_, 0, SEEK_SET) != 0) return FailAt("write", errno);
-  if (!to_output_ && sys::Lseek(out, 0, SEEK_SET) != 0) return FailAt("write", errno);
+  length_ = length;
+  copied_ = 0;
+  if (!to_output_) {
+    if (length > 0 && !Reserve(out, length)) return false;
+    if (sys::Lseek(out, 0, SEEK_SET) != 0) return FailAt("write", errno);
+  }
   std::vector<uint8_t> buffer(kCopyBytes);
-  off_t copied = 0;
-  while (copied < length) {
+  // Cut short once the target's first byte was overwritten: the earlier sound is gone, the
+  // whole new one is kept under a name of its own.
+  const auto cut_short = [this, out](int error) {
+    if (copied_ > 0 && !to_output_) {
+      incomplete_ = true;
+      KeepWhole();
+    } else if (!to_output_) {
+      Unreserve(out);
+    }
+    return FailAt("write", error);
+  };
+  while (copied_ < length) {
+    if (to_output_ && pc::PendingStopSignal() != 0) {
+      interrupted_ = true;
+      return FailAt("write", EINTR);
+    }
     const ssize_t got = sys::Read(temporary_, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      incomplete_ = copied > 0 && !to_output_;
-      return FailAt("write", got < 0 ? errno : EIO);
-    }
+    if (got <= 0) return cut_short(got < 0 ? errno : EIO);
     int error = 0;
-    const size_t put = WriteAll(out, buffer.data(), static_cast<size_t>(got), &error);
-    copied += static_cast<off_t>(put);
-    if (error != 0) {
-      if (error == EPIPE) held.PipeClosed();
-      incomplete_ = copied > 0 && !to_output_;
+    const size_t put = WriteAll(out, buffer.data(), static_cast<size_t>(got), to_output_, &error);
+    copied_ += static_cast<off_t>(put);
+    if (error == EINTR) {
+      interrupted_ = true;
       return FailAt("write", error);
     }
+    if (error != 0) {
+      if (error == EPIPE) held.PipeClosed();
+      return cut_short(error);
+    }
   }
-  if (!to_output_ && sys::Ftruncate(out, length) != 0) {
-    incomplete_ = true;
-    return FailAt("write", errno);
-  }
+  if (!to_output_ && sys::Ftruncate(out, length) != 0) return cut_short(errno);
   return true;
 }
 
@@ -418,7 +514,7 @@ bool ReplacingFile::FailAt(std::string_view step, int error) {
   failed_errno_ = error;
   const int number = NumberOfErrno(error);
   Discard();
-  FileSetError(number);
+  FileSetError(number, error);
   return false;
 }
 
@@ -427,6 +523,7 @@ void ReplacingFile::Forget() {
   found_.reset();
   to_output_ = false;
   in_place_ = false;
+  in_temporary_folder_ = false;
 }
 
 void ReplacingFile::Discard() {

@@ -8,7 +8,8 @@
 // group, mode, ACL and extended attributes. Where a rename cannot keep what the old file
 // was (other hard links, an owner or attribute the new file cannot carry, a folder that
 // takes no new file, a sticky folder that would refuse the rename), the complete data is
-// copied into the old file in place instead, with the ending signals held off meanwhile.
+// copied into the old file in place instead, with the ending signals held off meanwhile
+// and the room for the new length reserved before its first byte is overwritten.
 // Links are written through: the file a symbolic link names is the one replaced.
 
 #include <sys/stat.h>
@@ -44,6 +45,8 @@ class ReplacingFile {
   // symbolic links name; for a dangling link the name it gives). False, with the error
   // number, when the name cannot be followed.
   bool Find(std::string_view path);
+  // The system's own error of a failed Find (ELOOP: links that go round in a loop).
+  int find_errno() const { return find_errno_; }
   // The entry found (of any kind); empty for a new name.
   const std::optional<Found>& found() const { return found_; }
 
@@ -58,12 +61,15 @@ class ReplacingFile {
   enum class Output { kReady, kClosed, kTerminal };
   Output ToStandardOutput();
 
-  // The temporary file that takes the data, open for reading and writing; kNoFile with
-  // the error number when none can be made.
+  // The temporary file that takes the data, open for reading and writing and private to
+  // the user (0600) until it takes the mode it ends with; kNoFile with the error number
+  // when none can be made.
   FileHandle Create();
 
   // Puts the complete data in the target's place. False with the error number and the
-  // step that failed; incomplete() then tells whether the target was partly rewritten.
+  // step that failed; incomplete() then tells whether the target was partly rewritten
+  // (kept_as() names the whole new data then), interrupted() whether a stop signal cut
+  // the copy to standard output short (copied() of length() bytes went out).
   bool Commit();
   // The temporary file closed and gone; the target as it was.
   void Discard();
@@ -73,13 +79,29 @@ class ReplacingFile {
   // The system's own error of a failed Commit (EPIPE: standard output's reader is gone).
   int failed_errno() const { return failed_errno_; }
   bool incomplete() const { return incomplete_; }
+  const std::string& kept_as() const { return kept_; }
+  bool interrupted() const { return interrupted_; }
+  int64_t copied() const { return copied_; }
+  int64_t length() const { return length_; }
   bool in_place() const { return in_place_; }
+  // The data waits in $TMPDIR (standard output, or a folder that takes no new file).
+  bool in_temporary_folder() const { return in_temporary_folder_; }
 
  private:
   bool CreateIn(const std::string& folder, const std::string& beside);
   // Owner, group, mode, ACL and attributes of the old file onto the new one.
   bool Carry();
+  // The unnamed temporary file linked to a fresh hidden name beside `beside_`: 0, or the
+  // errno.
+  int LinkUnnamed();
   bool LinkAndRename();
+  // The room for `length` bytes reserved in the file rewritten in place; where it cannot
+  // be had, the file as it was and false.
+  bool Reserve(int out, off_t length);
+  // The file rewritten in place back to its length and times before Reserve.
+  void Unreserve(int out);
+  // After a copy in place that failed midway: the whole new data keeps a name (kept_).
+  void KeepWhole();
   bool CopyOut(int out);
   bool FailAt(std::string_view step, int error);
   void Forget();
@@ -89,13 +111,21 @@ class ReplacingFile {
   std::optional<Found> found_;
   int target_ = -1;  // the existing file, open for writing
   struct stat target_info_ {};
+  struct stat before_reserve_ {};
   bool to_output_ = false;
   bool in_place_ = false;
+  bool in_temporary_folder_ = false;
   int temporary_ = -1;
-  std::string named_;  // the temporary file's name, while it has one
+  std::string named_;   // the temporary file's name, while it has one
+  std::string beside_;  // the name the temporary file's hidden names are made from
+  std::string kept_;    // where the whole new data stayed after a failed copy in place
   std::string_view failed_step_;
   int failed_errno_ = 0;
+  int find_errno_ = 0;
   bool incomplete_ = false;
+  bool interrupted_ = false;
+  int64_t copied_ = 0;
+  int64_t length_ = 0;
 };
 
 }  // namespace fileio

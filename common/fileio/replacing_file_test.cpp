@@ -1,5 +1,6 @@
 #include "common/fileio/replacing_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -130,37 +131,101 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
     std::function<void(SyscallFaults&)> plan;
     bool incomplete;
   } cases[] = {
+      {"the room cannot be reserved: the target is as it was, its times too",
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kAllocate, 1, ENOSPC); }, false},
       {"the first write of the copy fails: the target is untouched",
        [](SyscallFaults& faults) { faults.FailNth(Syscall::kWrite, 2, ENOSPC); }, false},
       {"a write fails after part of the copy",
        [](SyscallFaults& faults) {
          faults.ShortenNth(Syscall::kWrite, 2, 3);
-         faults.FailNth(Syscall::kWrite, 3, ENOSPC);
+         faults.FailNth(Syscall::kWrite, 3, EIO);
        },
        true},
       {"the cut to the new length fails",
        [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true},
   };
+  for (const bool unnamed : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+      WriteFile("OUT.VOC", std::string(5000, 'o'));
+      struct timespec old_times[2] = {{1000, 0}, {2000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, "OUT.VOC", old_times, 0), 0);
+      fs::create_hard_link("OUT.VOC", "OTHER.VOC");
+      SyscallFaults faults;
+      faults.FixRandom(5);
+      if (!unnamed) faults.FailNth(Syscall::kOpen, 2, EOPNOTSUPP);
+      c.plan(faults);
+      ReplacingFile file;
+      {
+        ScopedSyscallFaults installed(faults);
+        EXPECT_FALSE(Replace("OUT.VOC", "new sound", file));
+      }
+      EXPECT_NE(FileError(), 0);
+      EXPECT_EQ(file.failed_step(), "write");
+      EXPECT_EQ(file.incomplete(), c.incomplete);
+      std::vector<std::string> entries{"OTHER.VOC", "OUT.VOC"};
+      if (c.incomplete) {
+        // The earlier sound is gone; the whole new one stays under the name the message
+        // gives.
+        EXPECT_EQ(file.kept_as(), TemporaryName("OUT.VOC", 5));
+        EXPECT_EQ(ReadFile(file.kept_as()), "new sound");
+        entries.insert(entries.begin(), file.kept_as());
+      } else {
+        EXPECT_EQ(file.kept_as(), "");
+        struct stat info {};
+        stat("OUT.VOC", &info);
+        EXPECT_EQ(info.st_mtim.tv_sec, 2000);
+        EXPECT_EQ(info.st_atim.tv_sec, 1000);
+        EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
+      }
+      EXPECT_EQ(Entries(), entries);
+      for (const std::string& name : entries) fs::remove(name);
+    }
+  }
+}
+
+// Every temporary file is the user's alone from its first instant, and a new target takes
+// the mode a plain creation gives it before it has its name; without /proc an unnamed
+// file could never be named, so the named one is made, whatever errno that look left.
+TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
+  const mode_t mask = umask(027);
+  const struct {
+    const char* way;
+    std::function<void(SyscallFaults&)> plan;
+    bool unnamed;
+  } cases[] = {
+      {"unnamed", [](SyscallFaults&) {}, true},
+      {"no O_TMPFILE on this file system",
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EOPNOTSUPP); }, false},
+      {"no O_TMPFILE in this kernel",
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EISDIR); }, false},
+      {"no /proc", [](SyscallFaults& faults) { faults.FailNth(Syscall::kStat, 1, ENOENT); }, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WriteFile("OUT.VOC", std::string(5000, 'o'));
-    fs::create_hard_link("OUT.VOC", "OTHER.VOC");
+    SCOPED_TRACE(c.way);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Find("NEW.VOC") && file.Admit());
     SyscallFaults faults;
     c.plan(faults);
-    ReplacingFile file;
+    struct stat at_first {};
     {
       ScopedSyscallFaults installed(faults);
-      EXPECT_FALSE(Replace("OUT.VOC", "new sound", file));
+      const FileHandle handle = file.Create();
+      ASSERT_NE(handle, kNoFile) << FileError();
+      fstat(handle, &at_first);
+      FileWrite(handle, std::span(reinterpret_cast<const uint8_t*>("new sound"), 9));
+      ASSERT_TRUE(file.Commit()) << FileError();
     }
-    EXPECT_NE(FileError(), 0);
-    EXPECT_EQ(file.failed_step(), "write");
-    EXPECT_EQ(file.incomplete(), c.incomplete);
-    if (!c.incomplete) {
-      EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
-    }
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.VOC", "OUT.VOC"}));
-    fs::remove("OTHER.VOC");
+    EXPECT_EQ(at_first.st_mode & 07777, 0600u);
+    EXPECT_EQ(at_first.st_nlink == 0, c.unnamed);
+    struct stat info {};
+    stat("NEW.VOC", &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile("NEW.VOC"), "new sound");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"NEW.VOC"});
+    fs::remove("NEW.VOC");
   }
+  umask(mask);
 }
 
 // Refusals before anything is written, each with the number its message gives.

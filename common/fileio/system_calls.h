@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -35,13 +36,20 @@ int DupAbove(int fd, int lowest);
 // Opens a directory to list it.
 DIR* OpenDirectory(const char* path);
 
-// Cuts a file rewritten in place to its new length.
+// Cuts a file rewritten in place to its new length, or back to its old one with its
+// times put back; reserves the room for its new length first, or (where the file system
+// cannot reserve) tells the room left.
 int Ftruncate(int fd, off_t length);
+int Futimens(int fd, const struct timespec times[2]);
+int Fallocate(int fd, int mode, off_t offset, off_t length);
+int Fstatvfs(int fd, struct statvfs* info);
 // Gives an unnamed temporary file (O_TMPFILE) a name, through /proc/self/fd.
 int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags);
 // Carry a replaced file's owner and group, its mode and ACL (libacl), and its extended
 // attributes (libattr) over to the file that takes its place.
 int Fchown(int fd, uid_t owner, gid_t group);
+// A new target's mode, set on its temporary file before it takes its name.
+int Fchmod(int fd, mode_t mode);
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to);
 int CopyAttributes(const char* from_path, int from, const char* to_path, int to);
 // What a symbolic link names; a folder's longest name (pathconf's _PC_NAME_MAX); whether

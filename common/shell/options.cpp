@@ -4,10 +4,49 @@
 
 #include <cstdio>
 
+#include "common/text/shown_name.h"
+
 namespace shell {
 namespace {
 
 constexpr int kVersionOption = 256;
+
+// The options every converter takes besides its settings, one row each.
+struct CommonOption {
+  const char* long_name;
+  int code;                     // the short name, or kVersionOption for one with a long name only
+  std::string_view value_name;  // empty for a flag
+  std::string_view help;
+  bool one_source = false;  // only for a converter that makes a target of one source
+};
+const CommonOption kCommonOptions[] = {
+    {"target-directory", 't', "DIR", "write each SOURCE into DIR under its own name", true},
+    {"no-clobber", 'n', "", "leave an existing target as it is (exit status 1)"},
+    {"quiet", 'q', "", "no summary line after the run"},
+    {"help", 'h', "", "show this help and exit"},
+    {"version", kVersionOption, "", "show the name and version and exit"},
+};
+
+const CommonOption* FindCommon(int code) {
+  for (const CommonOption& common : kCommonOptions) {
+    if (common.code == code) return &common;
+  }
+  return nullptr;
+}
+
+// A word before "--" that starts with "-", holds `letter` among its letters and reads as
+// a file name ("-dash.voc"): getopt takes it for options, but the user meant a name.
+std::string DashedName(const pc::CommandLine& command_line, int letter) {
+  for (const std::string& word : command_line.words) {
+    if (word == "--") break;
+    if (word.size() <= 2 || word[0] != '-' || word[1] == '-') continue;
+    // The letter among those getopt took as options, before the name's point or slash.
+    const size_t name_mark = word.find_first_of("./");
+    if (name_mark == std::string::npos) continue;
+    if (word.find(static_cast<char>(letter), 1) < name_mark) return word;
+  }
+  return {};
+}
 
 // The option's name as the user wrote it, without an attached value.
 std::string WrittenName(const char* word) {
@@ -31,6 +70,13 @@ const SettingOption* FindSetting(const OptionTable& table, int short_name) {
   return nullptr;
 }
 
+const ModifierOption* FindModifier(const OptionTable& table, int short_name) {
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (modifier.short_name == short_name) return &modifier;
+  }
+  return nullptr;
+}
+
 Options Refused(std::string why) {
   Options options;
   options.ask = Options::Ask::kRefused;
@@ -38,8 +84,31 @@ Options Refused(std::string why) {
   return options;
 }
 
+// The refusal of a name that starts with "-" and was read as options.
+Options RefusedDashedName(const std::string& word) {
+  return Refused("unknown option '" + text::ShownValue(word) +
+                 "'; use -- before a name that starts with -");
+}
+
+// What the names allow with --target-directory: sources only, for a plain tool.
+std::string BatchProblem(const Options& options, const OptionTable& table) {
+  if (table.name_count != 2) {
+    return "--target-directory does not apply: each target is mixed from two sources";
+  }
+  if (!options.plain_tool) {
+    return "--target-directory needs the setting as an option: " + SettingNames(table);
+  }
+  if (options.target_directory->empty()) return "--target-directory needs a folder name (DIR)";
+  if (options.names.empty()) return "--target-directory needs one or more sources";
+  for (const std::string& name : options.names) {
+    if (name == "-") return "standard input (-) is no source with --target-directory";
+  }
+  return {};
+}
+
 // What the names allow once the options are read.
 std::string NamesProblem(const Options& options, const OptionTable& table) {
+  if (options.target_directory) return BatchProblem(options, table);
   if (static_cast<int>(options.names.size()) > table.name_count) {
     return "one name too many: '" + options.names[table.name_count] + "' (" +
            std::string(table.program) + " takes " +
@@ -79,21 +148,28 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  std::string shorts = ":qh";  // the leading ':' tells a missing value from an unknown option
+  std::string shorts = ":";  // the leading ':' tells a missing value from an unknown option
   std::vector<option> longs;
+  const auto add = [&](const char* long_name, int code, bool takes_value) {
+    if (code < 256) {
+      shorts += static_cast<char>(code);
+      if (takes_value) shorts += ':';
+    }
+    longs.push_back({long_name, takes_value ? required_argument : no_argument, nullptr, code});
+  };
   for (const SettingOption& setting : table.settings) {
-    shorts += setting.short_name;
-    if (!setting.value_name.empty()) shorts += ':';
-    longs.push_back({setting.long_name,
-                     setting.value_name.empty() ? no_argument : required_argument, nullptr,
-                     setting.short_name});
+    add(setting.long_name, setting.short_name, !setting.value_name.empty());
   }
-  longs.push_back({"quiet", no_argument, nullptr, 'q'});
-  longs.push_back({"help", no_argument, nullptr, 'h'});
-  longs.push_back({"version", no_argument, nullptr, kVersionOption});
+  for (const CommonOption& common : kCommonOptions) {
+    add(common.long_name, common.code, !common.value_name.empty());
+  }
+  for (const ModifierOption& modifier : table.modifiers) {
+    add(modifier.long_name, modifier.short_name, false);
+  }
   longs.push_back({nullptr, 0, nullptr, 0});
 
   Options options;
+  options.program_path = command_line.program;
   bool help = false;
   bool version = false;
   optind = 0;
@@ -103,26 +179,48 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
     const int c = getopt_long(argc, argv.data(), shorts.c_str(), longs.data(), nullptr);
     if (c == -1) break;
     if (c == '?') {
-      if (optopt == 0) return Refused("unknown option '" + WrittenName(argv[optind - 1]) + "'");
-      const bool known = optopt == 'q' || optopt == 'h' || optopt == kVersionOption ||
-                         FindSetting(table, optopt) != nullptr;
-      if (known) return Refused("option '" + WrittenName(argv[optind - 1]) + "' takes no value");
+      if (optopt == 0) {
+        return Refused("unknown option '" + text::ShownValue(WrittenName(argv[optind - 1])) + "'");
+      }
+      const bool known = FindCommon(optopt) != nullptr || FindSetting(table, optopt) != nullptr ||
+                         FindModifier(table, optopt) != nullptr;
+      if (known) {
+        return Refused("option '" + text::ShownValue(WrittenName(argv[optind - 1])) +
+                       "' takes no value");
+      }
+      if (const std::string word = DashedName(command_line, optopt); !word.empty()) {
+        return RefusedDashedName(word);
+      }
       return Refused(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
     }
     if (c == ':') {
       const SettingOption* setting = FindSetting(table, optopt);
-      const std::string name = setting == nullptr ? "" : std::string("--") + setting->long_name;
-      return Refused("option '" + name + "' needs a value (" +
-                     std::string(setting == nullptr ? "" : setting->value_name) + ")");
+      const CommonOption* common = FindCommon(optopt);
+      const std::string name = setting != nullptr  ? setting->long_name
+                               : common != nullptr ? common->long_name
+                                                   : "";
+      const std::string_view value = setting != nullptr  ? setting->value_name
+                                     : common != nullptr ? common->value_name
+                                                         : "";
+      return Refused("option '--" + name + "' needs a value (" + std::string(value) + ")");
     }
     if (c == 'q') {
       options.quiet = true;
+    } else if (c == 'n') {
+      options.no_clobber = true;
+    } else if (c == 't') {
+      options.target_directory = optarg;
     } else if (c == 'h') {
       help = true;
     } else if (c == kVersionOption) {
       version = true;
+    } else if (FindModifier(table, c) != nullptr) {
+      if (!options.HasModifier(static_cast<char>(c))) options.modifiers += static_cast<char>(c);
     } else if (const SettingOption* setting = FindSetting(table, c)) {
       if (options.setting != 0 && options.setting != c) {
+        if (const std::string word = DashedName(command_line, c); !word.empty()) {
+          return RefusedDashedName(word);
+        }
         const SettingOption* earlier = FindSetting(table, options.setting);
         return Refused("--" + std::string(earlier->long_name) + " and --" + setting->long_name +
                        " cannot be given together");
@@ -132,7 +230,11 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       if (!setting->value_name.empty()) {
         options.setting_value = optarg;
         if (const std::string why = setting->refusal(optarg); !why.empty()) {
-          return Refused("--" + std::string(setting->long_name) + " '" + optarg + "': " + why);
+          if (const std::string word = DashedName(command_line, c); !word.empty()) {
+            return RefusedDashedName(word);
+          }
+          return Refused("--" + std::string(setting->long_name) + " '" + text::ShownValue(optarg) +
+                         "': " + why);
         }
       }
     }
@@ -161,6 +263,16 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   return options;
 }
 
+std::string_view NotInWindow(const Options& options, const OptionTable& table) {
+  if (options.ask != Options::Ask::kRun || options.plain_tool) return {};
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (options.HasModifier(modifier.short_name) && !modifier.not_in_window.empty()) {
+      return modifier.not_in_window;
+    }
+  }
+  return {};
+}
+
 bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) {
   const Options options = ParseOptions(command_line, table);
   return options.ask == Options::Ask::kRun && !options.plain_tool;
@@ -168,9 +280,11 @@ bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) 
 
 std::string HelpText(const OptionTable& table, std::string_view usage) {
   const std::string program(table.program);
-  const std::string names = table.name_count == 3 ? "SOURCE1 SOURCE2 TARGET" : "SOURCE TARGET";
+  const bool one_source = table.name_count == 2;
+  const std::string names = one_source ? "SOURCE TARGET" : "SOURCE1 SOURCE2 TARGET";
   std::string text = std::string(usage) + "\n";
   text += "       " + program + " [OPTION]... " + names + "\n";
+  if (one_source) text += "       " + program + " [OPTION]... -t DIR SOURCE...\n";
   text += std::string(table.summary) + "\n\n";
   text += "Options:\n";
   const auto option_line = [&text](std::string left, std::string_view help) {
@@ -182,9 +296,18 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
     if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
     option_line(left, setting.help);
   }
-  option_line("  -q, --quiet", "no summary line after the run");
-  option_line("  -h, --help", "show this help and exit");
-  option_line("      --version", "show the name and version and exit");
+  for (const ModifierOption& modifier : table.modifiers) {
+    option_line(std::string("  -") + modifier.short_name + ", --" + modifier.long_name,
+                modifier.help);
+  }
+  for (const CommonOption& common : kCommonOptions) {
+    if (common.one_source && !one_source) continue;
+    std::string left = common.code < 256 ? std::string("  -") + static_cast<char>(common.code) + ","
+                                         : std::string("     ");
+    left += std::string(" --") + common.long_name;
+    if (!common.value_name.empty()) left += "=" + std::string(common.value_name);
+    option_line(left, common.help);
+  }
   text += "\nWith " + SettingNames(table) +
           " the program runs as a plain\n"
           "command-line tool: no window, no keys, nothing read from standard input but\n"
@@ -192,10 +315,17 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
           "target. Without it, the names fill the window's form (a word \"?\" shows the\n"
           "usage line), and these keys work:\n";
   for (const std::string_view key : table.keys) text += "  " + std::string(key) + "\n";
+  if (one_source) {
+    text +=
+        "\nWith -t DIR and a setting option, every name is a source: each is written to\n"
+        "DIR under its own last component, with the same setting, and a refused or\n"
+        "failed source does not stop the rest. The exit status is the worst of all.\n";
+  }
   text +=
       "\nExit status:\n"
       "  0    the conversion ran to its end, or help, version or usage was asked for\n"
-      "  1    stopped or refused: Esc, no more keys, a bad command line, a kept part\n"
+      "  1    stopped or refused: Esc, no more keys, a bad command line, a kept part,\n"
+      "       a target left as it was (-n)\n"
       "  2    a file operation failed\n"
       "  128+N  ended by signal N\n"
       "\nSee man " +
@@ -206,27 +336,31 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
 std::string ShellQuoted(std::string_view word) {
   bool plain = !word.empty();
   bool control = false;
+  for (size_t at = 0; at < word.size(); at += text::CharacterAt(word, at).length) {
+    if (text::CharacterAt(word, at).control) control = true;
+  }
   for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) control = true;
     if (!IsPlainShellCharacter(c)) plain = false;
   }
-  if (plain) return std::string(word);
+  if (plain && !control) return std::string(word);
   if (control) {
     // $'...' keeps the line one line and the bytes exact.
     std::string quoted = "$'";
-    for (const char c : word) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '\'' || c == '\\') {
-        quoted += '\\';
-        quoted += c;
-      } else if (byte < 32 || byte == 127) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-        quoted += hex;
-      } else {
-        quoted += c;
+    for (size_t at = 0; at < word.size();) {
+      const char c = word[at];
+      const text::Character character = text::CharacterAt(word, at);
+      if (!character.control) {
+        if (c == '\'' || c == '\\') quoted += '\\';
+        quoted += word.substr(at, character.length);
+        at += character.length;
+        continue;
       }
+      for (const char part : word.substr(at, character.length)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(part));
+        quoted += hex;
+      }
+      at += character.length;
     }
     return quoted + "'";
   }
@@ -241,9 +375,14 @@ std::string ShellQuoted(std::string_view word) {
   return quoted + "'";
 }
 
+std::string ProgramToRepeat(std::string_view started_as, std::string_view name) {
+  if (started_as.find('/') != std::string_view::npos) return std::string(started_as);
+  return std::string(name);
+}
+
 std::string RepeatingCommand(std::string_view program, const std::vector<std::string>& setting,
                              const std::vector<std::string>& names) {
-  std::string command(program);
+  std::string command = ShellQuoted(program);
   for (const std::string& word : setting) command += " " + ShellQuoted(word);
   bool dashes = false;
   for (const std::string& name : names) dashes = dashes || (name.size() > 1 && name[0] == '-');

@@ -24,13 +24,26 @@ struct SettingOption {
   std::string (*refusal)(std::string_view value);
 };
 
+// A flag that changes how a converter works without being its setting: given alone, it
+// neither makes the run a plain tool nor stands for the setting ("--filter").
+struct ModifierOption {
+  const char* long_name;  // "filter"
+  char short_name;        // 'f'
+  std::string_view help;  // what it does, for --help
+  // Given for a run in the window at a terminal, where the window has no room for it,
+  // it is refused with this line; empty where the window takes it.
+  std::string_view not_in_window{};
+};
+
 // What a converter's command line takes beyond the shared options.
 struct OptionTable {
   std::string_view program{};  // "vocgain", as the executable is named
   std::string_view summary{};  // one line for --help: what the program does
   int name_count = 2;          // source(s) then target
   std::vector<SettingOption> settings{};
+  std::vector<ModifierOption> modifiers{};
   std::vector<std::string_view> keys{};  // the window's keys, one line each, for --help
+  std::string_view setting_example{};    // "-i 50": a setting option as a user gives it
 };
 
 struct Options {
@@ -38,11 +51,20 @@ struct Options {
   Ask ask = Ask::kRun;
   std::string refusal;  // for kRefused: one line saying what is wrong
   bool quiet = false;
+  bool no_clobber = false;  // -n: an existing target is left as it is
+  // -t DIR: every name is a source, each written into DIR under its own last component.
+  std::optional<std::string> target_directory;
   // A setting option or --batch was given: no window, no form, no prompt, no key.
   bool plain_tool = false;
   char setting = 0;                // the short name of the setting given, 0 for none
   std::string setting_value;       // its value as given
   std::vector<std::string> names;  // the words that are no options, in order
+  std::string program_path;        // how the program was started: argv[0]
+  std::string modifiers;           // the short names of the modifiers given
+
+  bool HasModifier(char short_name) const {
+    return modifiers.find(short_name) != std::string::npos;
+  }
 
   // The setting's value as if typed into an entry of `cells` cells from its first one.
   std::string SettingEntry(size_t cells) const {
@@ -52,8 +74,16 @@ struct Options {
   }
 };
 
+// The program as a command line names it to start it again: the path it was started by
+// when that holds a slash (a shell would not find it on PATH otherwise), else `name`.
+std::string ProgramToRepeat(std::string_view started_as, std::string_view name);
+
 // Parses a copy of the words; the command line itself is left as it is.
 Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table);
+
+// For a run in the window, the refusal of the first modifier given that the window has
+// no room for; empty when there is none.
+std::string_view NotInWindow(const Options& options, const OptionTable& table);
 
 // True when the command line runs the converter in its window (the form, the keys);
 // false for help, version, the usage line, a refused line and a plain tool run.
@@ -67,7 +97,7 @@ std::string HelpText(const OptionTable& table, std::string_view usage);
 std::string ShellQuoted(std::string_view word);
 
 // "vocgain --increase 50 SPEECH.VOC LOUD.VOC": the command line that repeats a run,
-// with "--" before the names when one of them starts with "-".
+// with "--" before the names when one of them starts with "-". `program` is quoted too.
 std::string RepeatingCommand(std::string_view program, const std::vector<std::string>& setting,
                              const std::vector<std::string>& names);
 

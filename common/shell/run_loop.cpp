@@ -21,7 +21,7 @@ constexpr int64_t kBatchBytes = 128 * 1024;
 
 int Interrupted(ConverterShell& shell, TargetFile& target) {
   target.Discard();
-  shell.ShowError(NamedText{"interrupted; ", target.name(), " was not written"});
+  shell.TellStop(NamedText{"interrupted; ", target.name(), " was not written"});
   return 128 + pc::PendingStopSignal();
 }
 

@@ -3,6 +3,8 @@
 #include <system_error>
 
 #include "common/fileio/file_access.h"
+#include "common/fileio/name_lookup.h"
+#include "common/shell/batch.h"
 #include "common/sound/effects.h"
 #include "common/text/shown_name.h"
 #include "common/text/upper_case.h"
@@ -58,39 +60,55 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
     case Options::Ask::kVersion:
       return PrintPlain(std::string(layout_.titles.front().text) + "\n");
     case Options::Ask::kRefused:
-      machine_.console.Error(options_.refusal);
-      machine_.console.Note("Try '" + std::string(layout_.options.program) + " --help'.");
-      return Start::kRefused;
+      return Refuse(options_.refusal);
     case Options::Ask::kRun:
       break;
   }
-  if (layout_.options.name_count != 2) return Start::kMainScreen;  // the mixer takes its own
-  // Names keep the spelling they were given: a new file takes it, and an existing one
-  // is found through it first (the form shows them folded, as DOS did).
-  const std::vector<std::string>& words = options_.names;
-  const std::string source_word = words.empty() ? std::string() : words[0];
-  const std::string target_word = words.size() < 2 ? std::string() : words[1];
-  if (!source_word.empty()) {
-    source_name = source_word;
-    if (source_name == "-") {
-      if (!AcceptSource(source_name)) source_name.clear();
-    } else if (kit_.FileExists(source_name) != kit::kExistsFile) {
-      if (layout_.add_voc_extension && source_name.find('.') == std::string::npos &&
-          kit_.FileExists(source_name + ".VOC") == kit::kExistsFile) {
-        source_name += ".VOC";
-      } else {
-        TellWhyNoSource(source_name);
-        source_name.clear();
-      }
+  // Someone at the terminal gets the window, which has no room for some modifiers; keys
+  // from a pipe answer the same prompts without it.
+  if (machine_.text.Watched()) {
+    if (const std::string_view why = NotInWindow(options_, layout_.options); !why.empty()) {
+      return Refuse(why);
     }
   }
-  target_name = target_word;
+  // The mixer takes its own names, and a batch takes one source after another.
+  if (layout_.options.name_count != 2 || options_.target_directory) return Start::kMainScreen;
+  const std::vector<std::string>& words = options_.names;
+  TakeSourceWord(words.empty() ? std::string() : words[0]);
+  target_name = words.size() < 2 ? std::string() : words[1];
   both_named_ = !source_name.empty() && !target_name.empty();
   return Start::kMainScreen;
 }
 
+void ConverterShell::TakeSourceWord(const std::string& word) {
+  // Names keep the spelling they were given: a new file takes it, and an existing one
+  // is found through it first (the form shows them folded, as DOS did).
+  source_name = SourceSpelling(word);
+  if (word.empty()) return;
+  if (source_name == "-") {
+    if (!AcceptSource(source_name)) source_name.clear();
+  } else if (kit_.FileExists(source_name) != kit::kExistsFile) {
+    TellWhyNoSource(source_name);
+    source_name.clear();
+  }
+}
+
+std::string ConverterShell::SourceSpelling(const std::string& word) {
+  if (word.empty() || word == "-" || !layout_.add_voc_extension) return word;
+  if (word.find('.') != std::string::npos || kit_.FileExists(word) == kit::kExistsFile) return word;
+  return kit_.FileExists(word + ".VOC") == kit::kExistsFile ? word + ".VOC" : word;
+}
+
+bool ConverterShell::LeaveExistingTarget(std::string_view name) {
+  if (!options_.no_clobber || name == "-" || name.empty()) return false;
+  if (fileio::LookUpTarget(name).status != fileio::NameLookup::Status::kFound) return false;
+  ShowError(NamedText{"", std::string(name), " exists; left as it was"});
+  return true;
+}
+
 void ConverterShell::ReportWritten(std::string_view target, const std::vector<std::string>& names,
                                    const RunSummary& summary) {
+  written_ = target;
   if (options_.quiet) return;
   const std::string program(layout_.options.program);
   std::string line = program + ": " + text::EscapedName(target) + ": " +
@@ -100,11 +118,19 @@ void ConverterShell::ReportWritten(std::string_view target, const std::vector<st
     line += ", " + std::to_string(*summary.clipped) +
             (*summary.clipped == 1 ? " sample clipped" : " samples clipped");
   }
+  line += summary.remark;
   if (!summary.complete) line += " (stopped; the part is kept)";
   machine_.console.Note(line);
   if (!plain_tool() && summary.complete) {
-    machine_.console.Note("again: " + RepeatingCommand(program, summary.again, names));
+    const std::string started_as = ProgramToRepeat(options_.program_path, program);
+    machine_.console.Note("again: " + RepeatingCommand(started_as, summary.again, names));
   }
+}
+
+ConverterShell::Start ConverterShell::Refuse(std::string_view why) {
+  machine_.console.Error(why);
+  machine_.console.Note("Try '" + std::string(layout_.options.program) + " --help'.");
+  return Start::kRefused;
 }
 
 ConverterShell::Start ConverterShell::PrintPlain(const std::string& text) {
@@ -224,10 +250,16 @@ void ConverterShell::TellWhyNoSource(const std::string& name) {
   machine_.console.Message(text.Whole());
 }
 
-void ConverterShell::InputEnded(std::string_view where) {
+void ConverterShell::InputEnded(std::string_view where, bool setting_given) {
   // A stop signal also ends a wait; the host tells of that itself.
   if (pc::PendingStopSignal() != 0) return;
-  machine_.console.Message("input ended at " + std::string(where));
+  std::string line = "input ended at " + std::string(where);
+  // A pipe of names into a loop of runs feeds the first run's keys; say where they come from.
+  if (!setting_given) {
+    line += " (keys are read from standard input; give a setting option, such as " +
+            std::string(layout_.options.setting_example) + ", to run without keys)";
+  }
+  machine_.console.Message(line);
 }
 
 size_t ConverterShell::MessageWidth() const {
@@ -264,7 +296,7 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
   while (true) {
     const auto key = machine_.keyboard.Wait();
     if (!key) {
-      InputEnded("the keep question");
+      InputEnded("the keep question", /*setting_given=*/true);
       return false;
     }
     const uint8_t c = key->code;
@@ -273,12 +305,28 @@ bool ConverterShell::AskKeep(std::string_view question, int column) {
   }
 }
 
+void ConverterShell::TellStop(const NamedText& text) {
+  ShowError(text);
+  stop_told_ = true;
+  pc::MarkStopTold();
+}
+
 int ConverterShell::EndSequence(int status) {
   // A plain command-line tool ends without a tone.
   if (!plain_tool()) sound::PlayEffect(machine_, kEndEffect);
   kit_.WinClose(kTitleWindow);
   kit_.WinClose(kMainWindow);
-  return status;
+  const int signal = pc::PendingStopSignal();
+  if (signal == 0 || status == 128 + signal) return status;
+  // The stop came once the run had its outcome, or outside a run.
+  if (!stop_told_) {
+    machine_.console.Error(written_.empty()
+                               ? std::string("interrupted")
+                               : NamedText{"interrupted after ", written_, " was written"}.Whole());
+    stop_told_ = true;
+    pc::MarkStopTold();
+  }
+  return 128 + signal;
 }
 
 int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
@@ -293,14 +341,17 @@ int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_lin
     case ConverterShell::Start::kMainScreen:
       break;
   }
+  if (shell.options().target_directory) return shell.EndSequence(RunBatch(shell, convert));
   if (shell.plain_tool()) {
     // No window and no form: the names are the command line's, the source already
     // looked at (and told of, when it is none).
     if (shell.source_name.empty()) return shell.EndSequence(kExitStopped);
-    return shell.EndSequence(convert(shell));
+  } else {
+    shell.OpenWindows();
+    if (!shell.RunNameForm()) return shell.EndSequence(kExitStopped);
   }
-  shell.OpenWindows();
-  if (!shell.RunNameForm()) return shell.EndSequence(kExitStopped);
+  // The names are final: an existing target that is to stay is left before any question.
+  if (shell.LeaveExistingTarget(shell.target_name)) return shell.EndSequence(kExitStopped);
   return shell.EndSequence(convert(shell));
 }
 

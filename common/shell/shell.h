@@ -63,6 +63,7 @@ struct RunSummary {
   int rate = 0;                       // Hz
   std::string setting{};              // "louder by 50 %"
   std::optional<uint64_t> clipped{};  // samples clipped, where the tool counts them
+  std::string_view remark{};          // the line's last words: ", filtered"
   std::vector<std::string> again{};   // the options that repeat the setting
   bool complete = true;               // false for a part kept after Esc
 };
@@ -74,6 +75,7 @@ inline constexpr int kKeyHintColumn = 29;
 // can be stopped.
 inline constexpr std::string_view kEnterKeyHelp =
     "Enter    next field; in the Target File field, accept the names";
+inline constexpr std::string_view kTabKeysHelp = "Tab, Shift+Tab  the next or the previous field";
 inline constexpr std::string_view kEscKeyHelp =
     "Esc      leave the form; during the run, stop (then Y keeps, N deletes)";
 inline constexpr std::string_view kEditKeysHelp =
@@ -103,8 +105,17 @@ class ConverterShell {
   bool AcceptSource(std::string& name);
   // Why `name` is no source: in the window for an ambiguous name, else in pipe mode.
   void TellWhyNoSource(const std::string& name);
-  // In pipe mode: the keys ran out at `where` ("the rate prompt").
-  void InputEnded(std::string_view where);
+  // In pipe mode: the keys ran out at `where` ("the rate prompt"); before the setting
+  // was given, the line tells where the keys come from.
+  void InputEnded(std::string_view where, bool setting_given = false);
+
+  // The source word of the command line as `source_name`: "-", the file it names, or
+  // with ".VOC" added where that names one; empty (and told why) otherwise.
+  void TakeSourceWord(const std::string& word);
+  // The word, or the word with ".VOC" where only that names a file.
+  std::string SourceSpelling(const std::string& word);
+  // With --no-clobber, an existing target `name` is told of and left as it is: true.
+  bool LeaveExistingTarget(std::string_view name);
 
   // A message on the key hint row of the main window, and on stderr in pipe mode.
   void ShowMessage(std::string_view text);
@@ -119,7 +130,12 @@ class ConverterShell {
   // for N, and when no key can come any more.
   bool AskKeep(std::string_view question, int column);
 
-  // Effect 9, the title and main windows closed. Returns `status` for main to exit with.
+  // A stop signal's line: the run it cut short, and what that left.
+  void TellStop(const NamedText& text);
+
+  // Effect 9, the title and main windows closed. Returns `status` for main to exit with;
+  // after a stop signal, 128 + the signal, told with what the run left when the run
+  // has not told it ("interrupted after OUT.VOC was written").
   int EndSequence(int status);
 
   // The summary line (unless --quiet), and after a run with the window the command
@@ -144,12 +160,16 @@ class ConverterShell {
   size_t MessageWidth() const;
   // Plain output for the usage line and the version; a failed write is told.
   Start PrintPlain(const std::string& text);
+  // A command line refused: `why`, then where help is.
+  Start Refuse(std::string_view why);
 
   pc::Machine& machine_;
   const ShellLayout& layout_;
   kit::Kit kit_;
   Options options_;
   bool both_named_ = false;
+  bool stop_told_ = false;
+  std::string written_;  // the latest target the run finished
   bool windows_open_ = false;
   // A command-line source refused before the windows opened, shown when they do.
   std::optional<NamedText> untold_source_;

@@ -13,7 +13,9 @@ SourceFile::SourceFile(ConverterShell& shell, std::string name)
 int SourceFile::OpenFile(std::string_view* step) {
   if (name_ != kStandardStream) return source_.Open(name_, step);
   *step = "read";
-  const fileio::FileHandle copy = fileio::CopyStandardInput();
+  // A stream that is no VOC file is refused once its first bytes show it.
+  const fileio::FileHandle copy =
+      fileio::CopyStandardInput(voc::kVocStart, &copy_failed_in_folder_);
   if (copy == fileio::kNoFile) return fileio::FileError();
   return source_.Adopt(copy);
 }
@@ -28,7 +30,10 @@ bool SourceFile::Open() {
       return Refuse({"will not read sound from a terminal (", name_, ")"});
   }
   std::string_view step;
-  if (const int error = OpenFile(&step); error != 0) return Fail(FailureText(step, name_, error));
+  if (const int error = OpenFile(&step); error != 0) {
+    const NamedText failure = FailureText(step, name_, error);
+    return Fail(copy_failed_in_folder_ ? fileio::InTemporaryFolder(failure) : failure);
+  }
   id_ = fileio::FileId{source_.stamp().device, source_.stamp().inode};
   if (source_.too_large()) {
     return Refuse(

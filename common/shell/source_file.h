@@ -60,6 +60,7 @@ class SourceFile {
   std::string name_;
   voc::Source source_;
   std::optional<fileio::FileId> id_;
+  bool copy_failed_in_folder_ = false;  // standard input's copy failed in $TMPDIR
   int64_t position_ = voc::kPrefixSize;
   int exit_status_ = kExitOk;
 };

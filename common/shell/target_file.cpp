@@ -1,9 +1,12 @@
 #include "common/shell/target_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "common/text/shown_name.h"
 #include "common/voc/voc.h"
 
 namespace shell {
@@ -34,7 +37,7 @@ const std::string& TargetFile::name() const {
 }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  if (name_ == kStandardOutputName) return CheckStandardOutput();
+  if (name_ == kStandardOutputName) return CheckStandardOutput(sources);
   // Looked up once: the file replaced is the entry found now, whatever comes later. Its
   // folders are found as sources are; the name itself is taken as it is spelled.
   const fileio::NameLookup lookup = fileio::LookUpTarget(name_);
@@ -42,9 +45,15 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
     return Refuse(AmbiguousText(name_, lookup.candidates));
   }
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
-    return Refuse(FailureText("create", name_, fileio::kPathNotFound), kExitFailed);
+    return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) return RefuseName(fileio::FileError(), /*exists=*/false);
+  if (!file_.Find(lookup.path)) {
+    if (file_.find_errno() == ELOOP) {
+      return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
+                    kExitFailed);
+    }
+    return RefuseName(fileio::FileError(), /*exists=*/false);
+  }
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
     if (found && source && found->id == *source) {
@@ -67,7 +76,7 @@ bool TargetFile::RefuseName(int error, bool exists) {
   return Refuse(FailureText(exists ? "replace" : "create", name_, error), kExitFailed);
 }
 
-bool TargetFile::CheckStandardOutput() {
+bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources) {
   if (!shell_.plain_tool()) {
     ShowRefusal(
         "\"-\" names standard output only for a run with a setting option or --batch; see "
@@ -76,9 +85,13 @@ bool TargetFile::CheckStandardOutput() {
   }
   switch (file_.ToStandardOutput()) {
     case fileio::ReplacingFile::Output::kReady:
+      if (OutputIsASource(sources)) {
+        ShowRefusal("Source and target are the same file.");
+        return false;
+      }
       return true;
     case fileio::ReplacingFile::Output::kClosed:
-      return Refuse(FailureText("write", name(), fileio::kBadHandle), kExitFailed);
+      return Refuse(FailureText("write", name(), fileio::kBadHandle, EBADF), kExitFailed);
     case fileio::ReplacingFile::Output::kTerminal:
       ShowRefusal("will not write sound to a terminal");
       return false;
@@ -86,24 +99,74 @@ bool TargetFile::CheckStandardOutput() {
   return false;
 }
 
+bool TargetFile::OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const {
+  struct stat output;
+  if (fstat(STDOUT_FILENO, &output) != 0) return false;
+  const fileio::FileId id = fileio::IdOf(output);
+  for (const auto& source : sources) {
+    if (source && *source == id) return true;
+  }
+  // Standard input was copied before the check, but it is the same file all the same: a
+  // source "-" as well as the target.
+  const std::vector<std::string>& names = shell_.options().names;
+  struct stat input;
+  return std::count(names.begin(), names.end(), kStandardOutputName) > 1 &&
+         fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && fileio::IdOf(input) == id;
+}
+
 bool TargetFile::CheckLength(int64_t target_length) {
-  if (voc::LengthFits(target_length)) return true;
-  ShowRefusal("Target too long for one VOC block (" + std::to_string(target_length) + " bytes).");
-  return false;
+  const int64_t on_disk = voc::ChainLength(target_length);
+  if (on_disk > fileio::kLargestFile) {
+    ShowRefusal("Target too large for a VOC file (" + std::to_string(on_disk) + " bytes; at most " +
+                std::to_string(fileio::kLargestFile) + ").");
+    return false;
+  }
+  continuations_ = voc::ContinuationCount(target_length);
+  return true;
 }
 
 bool TargetFile::Create() {
   handle_ = file_.Create();
-  if (handle_ == fileio::kNoFile) return Fail("create", name(), fileio::FileError());
+  if (handle_ == fileio::kNoFile) return FailInFolder("create", fileio::FileError());
   return true;
+}
+
+bool TargetFile::FailInFolder(std::string_view what, int error) {
+  const NamedText failure = FailureText(what, name(), error);
+  return Fail(file_.in_temporary_folder() ? fileio::InTemporaryFolder(failure) : failure);
 }
 
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
-    fileio::FileWrite(handle_, ready);
-    if (fileio::FileFailed()) return Fail("write", name_, fileio::FileError());
+    if (!WriteOut(ready, batch_.start_offset())) return false;
     batch_.Written(ready.size());
+  }
+  return true;
+}
+
+bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
+  const auto put = [this](std::span<const uint8_t> piece) {
+    fileio::FileWrite(handle_, piece);
+    return fileio::FileFailed() == 0 || FailInFolder("write", fileio::FileError());
+  };
+  while (!bytes.empty()) {
+    const int64_t head = voc::ContinuationStart(heads_written_);
+    const auto before = static_cast<size_t>(
+        std::min<int64_t>(static_cast<int64_t>(bytes.size()), std::max<int64_t>(0, head - offset)));
+    if (before > 0) {
+      if (!put(bytes.first(before))) return false;
+      bytes = bytes.subspan(before);
+      offset += static_cast<int64_t>(before);
+    }
+    if (bytes.empty()) break;
+    if (heads_written_ < continuations_ && offset == head && head < terminator_offset_) {
+      if (!put(voc::ContinuationHead())) return false;
+      ++heads_written_;
+      continue;
+    }
+    // No more heads: the rest goes as it is.
+    return put(bytes);
   }
   return true;
 }
@@ -111,33 +174,54 @@ bool TargetFile::Write(std::span<const uint8_t> bytes) {
 bool TargetFile::Flush() {
   const auto waiting = batch_.All();
   if (waiting.empty()) return true;
-  fileio::FileWrite(handle_, waiting);
+  const bool written = WriteOut(waiting, batch_.start_offset());
   batch_.Clear();
-  if (fileio::FileFailed()) return Fail("write", name(), fileio::FileError());
-  return true;
+  return written;
 }
 
 bool TargetFile::WriteTerminator() {
   const uint8_t terminator = 0;
+  terminator_offset_ = batch_.end_offset();
   return Write(std::span(&terminator, 1));
 }
 
 bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (!Flush()) return false;
-  if (patch) {
+  if (heads_written_ > 0) {
+    // A chain: its heads carry the lengths, whatever the source's prefix said.
+    const int64_t last = heads_written_ - 1;
+    const int64_t last_samples = batch_.end_offset() - 1 - voc::ContinuationStart(last);
+    const int error = voc::PatchChain(handle_, last, last_samples, new_time_constant);
+    if (error != 0) return Fail("update", name(), error);
+  } else if (patch) {
     const int error = voc::PatchBlockLength(handle_, new_time_constant);
     if (error != 0) return Fail("update", name(), error);
   }
   handle_ = fileio::kNoFile;
   if (file_.Commit()) return true;
   const int error = fileio::FileError();
+  if (file_.interrupted()) {
+    Discard();
+    shell_.TellStop({"interrupted; ", name(),
+                     " got " + std::to_string(file_.copied()) + " of " +
+                         std::to_string(file_.length()) + " bytes"});
+    exit_status_ = kExitFailed;
+    return false;
+  }
   if (file_.failed_errno() == EPIPE) {
     return Fail(NamedText{"Cannot write ", name(), ": nothing reads it any more"});
+  }
+  if (file_.incomplete() && !file_.kept_as().empty()) {
+    // Rewritten in place and cut short: the earlier sound is gone, the new one is whole
+    // under a name of its own.
+    return Fail(NamedText{
+        "", name(),
+        " is incomplete; the whole new file is kept as " + text::EscapedName(file_.kept_as())});
   }
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
     NamedText text = FailureText(file_.failed_step(), name(), error);
-    text.after += "; the file is incomplete";
+    text.Append("; the file is incomplete");
     return Fail(text);
   }
   return Fail(file_.failed_step(), name(), error);

@@ -17,6 +17,7 @@
 #include "common/fileio/replacing_file.h"
 #include "common/shell/shell.h"
 #include "common/shell/write_batch.h"
+#include "common/voc/chain_layout.h"
 
 namespace shell {
 
@@ -27,13 +28,16 @@ class TargetFile {
   TargetFile(const TargetFile&) = delete;
   TargetFile& operator=(const TargetFile&) = delete;
 
-  // Refuses, before anything is written, a target that is one of the sources, that
+  // Refuses, before anything is written, a target that is one of the sources (standard
+  // output too, and standard input where it is a source and the same file), that
   // exists but is no regular file, that the user may not write (read-only), whose folder
   // is missing or takes no new file, or whose name is longer than its folder takes; and
   // "-" where standard output is not free for sound. False after the message, with
   // exit_status() telling which.
   bool Check(std::span<const std::optional<fileio::FileId>> sources);
-  // Refuses a target whose length is known to exceed what a BlockLength can carry.
+  // Takes the length of the single-block file the target stands for, known before
+  // anything is written: a target too long for one block is written as a chain of
+  // blocks. One whose chain would pass the largest file is refused.
   bool CheckLength(int64_t target_length);
   // Creates the file under its temporary name.
   bool Create();
@@ -61,6 +65,8 @@ class TargetFile {
   // A failure of a step that names `file`: the message, the target discarded.
   bool Fail(std::string_view what, std::string_view file, int error);
   bool Fail(const NamedText& text);
+  // A failed step of the temporary file, which names $TMPDIR where the data waits there.
+  bool FailInFolder(std::string_view what, int error);
 
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;
@@ -68,11 +74,16 @@ class TargetFile {
   // True when the name led to a regular file when it was checked: a discarded target
   // leaves that earlier file as it was.
   bool had_file() const;
-  // The bytes written to the target so far.
-  int64_t size() const { return batch_.end_offset(); }
+  // The bytes the target holds on disk, once it is kept.
+  int64_t size() const { return batch_.end_offset() + voc::kContinuationHeadSize * heads_written_; }
 
  private:
-  bool CheckStandardOutput();
+  bool CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources);
+  // Standard output is a source's file, or standard input's where that is a source.
+  bool OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const;
+  // Writes the bytes of the single-block file from `offset` on, a continuation head
+  // before the first sample of each block after the first.
+  bool WriteOut(std::span<const uint8_t> bytes, int64_t offset);
   // A name the file layer would not take (`error`), for a file that exists or a new one.
   bool RefuseName(int error, bool exists);
   bool Refuse(const NamedText& text, int status = kExitStopped);
@@ -82,7 +93,11 @@ class TargetFile {
   std::string name_;
   fileio::ReplacingFile file_;
   fileio::FileHandle handle_ = fileio::kNoFile;  // the temporary file the data goes to
-  WriteBatch batch_;
+  WriteBatch batch_;           // holds the bytes of the single-block file, without the heads
+  int64_t continuations_ = 0;  // the heads a whole target takes
+  int64_t heads_written_ = 0;
+  // The offset of a kept part's terminator, which follows its block without a head.
+  int64_t terminator_offset_ = INT64_MAX;
   int exit_status_ = kExitOk;
 };
 

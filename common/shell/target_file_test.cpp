@@ -126,7 +126,8 @@ TEST_F(TargetFileTest, StandardOutputIsRefusedWhereItIsNotFreeForSound) {
        "\"-\" names standard output only for a run with a setting option or --batch; see "
        "--help"},
       {"a terminal", true, pty, kExitStopped, "will not write sound to a terminal"},
-      {"closed", true, -1, kExitFailed, "Cannot write standard output: Bad file handle (52)"},
+      {"closed", true, -1, kExitFailed,
+       "Cannot write standard output: Bad file handle (52: Bad file descriptor)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,6 +169,67 @@ TEST_F(TargetFileTest, AClosedPipeOnStandardOutputIsAFailedWrite) {
   EXPECT_EQ(status, kExitFailed);
   EXPECT_EQ(LastError(), "Cannot write standard output: nothing reads it any more");
   EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+}
+
+// Targets too long for one block are chains; the tests compare them with the single-block
+// file they stand for, laid out as a chain by the fixture.
+TEST_F(TargetFileTest, ATargetTooLongForOneBlockIsWrittenAsAChainOfBlocks) {
+  constexpr int64_t kFits = voc::kMaxFileLength;          // BlockLength FFFFFFh
+  constexpr int64_t kSecond = voc::ContinuationStart(1);  // where a third block would start
+  const struct {
+    const char* what;
+    int64_t length;    // of the single-block file the run was to write
+    int64_t kept = 0;  // a part of this many bytes before its terminator; 0 for all
+  } cases[] = {
+      {"the longest single block", kFits},
+      {"one sample more: one continuation of one sample", kFits + 1},
+      {"a second block filled to its last sample", kSecond + 1},
+      {"a third block of one sample", kSecond + 2},
+      {"a part whose terminator falls where a block would start", kSecond + 2, kFits - 1},
+      {"a part that ends a full second block", kSecond + 2, kSecond},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes whole = MakeVocOfLength(static_cast<size_t>(c.length));
+    Bytes expected = whole;
+    if (c.kept > 0) {
+      expected.resize(static_cast<size_t>(c.kept));
+      expected.push_back(0);
+    }
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(expected.size() - 31, 0xFFFFFF));
+    expected[27] = n & 0xFF;
+    expected[28] = (n >> 8) & 0xFF;
+    expected[29] = (n >> 16) & 0xFF;
+    {
+      TargetFile target(shell_, "OUT.VOC");
+      ASSERT_TRUE(target.Check({}) && target.CheckLength(c.length) && target.Create());
+      const size_t end = c.kept > 0 ? static_cast<size_t>(c.kept) : whole.size();
+      // In pieces of an odd size, so that the heads fall inside them.
+      for (size_t at = 0; at < end; at += 1000003) {
+        const size_t count = std::min<size_t>(1000003, end - at);
+        ASSERT_TRUE(target.Write(std::span(whole).subspan(at, count)));
+      }
+      if (c.kept > 0) {
+        ASSERT_TRUE(target.WriteTerminator());
+      }
+      ASSERT_TRUE(target.Keep(/*patch=*/true));
+      EXPECT_EQ(target.size(), static_cast<int64_t>(testing::AsChain(expected).size()));
+    }
+    EXPECT_TRUE(ReadFile("OUT.VOC") == testing::AsChain(expected));
+  }
+}
+
+TEST_F(TargetFileTest, ATargetWhoseChainWouldPassTheLargestFileIsRefused) {
+  TargetFile target(shell_, "OUT.VOC");
+  ASSERT_TRUE(target.Check({}));
+  // 2^31 - 1 bytes on disk, with the 127 heads of its chain.
+  const int64_t largest = fileio::kLargestFile - 4 * 127;
+  ASSERT_EQ(voc::ChainLength(largest), fileio::kLargestFile);
+  EXPECT_TRUE(target.CheckLength(largest));
+  EXPECT_FALSE(target.CheckLength(largest + 1));
+  EXPECT_EQ(target.exit_status(), kExitStopped);
+  EXPECT_EQ(LastError(), "Target too large for a VOC file (2147483648 bytes; at most 2147483647).");
+  EXPECT_FALSE(std::filesystem::exists("OUT.VOC"));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class WriteBatch {
   // otherwise.
   void Add(std::span<const uint8_t> bytes);
 
+  // The file offset of the first byte waiting.
+  int64_t start_offset() const { return start_offset_; }
   // The file offset just after the bytes waiting.
   int64_t end_offset() const { return start_offset_ + static_cast<int64_t>(size_); }
   // How many more bytes reach the next boundary.

@@ -7,7 +7,9 @@
 
 namespace text {
 
-std::string NamedText::Whole() const { return before + EscapedName(name) + after; }
+std::string NamedText::Whole() const {
+  return before + EscapedName(name) + (full_after.empty() ? after : full_after);
+}
 
 std::string NamedText::Fitted(size_t width) const {
   const size_t rest = before.size() + after.size();

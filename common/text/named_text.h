@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace text {
 
@@ -12,6 +13,14 @@ struct NamedText {
   std::string before;
   std::string name;
   std::string after;
+  // What follows the name where the whole line is given, when it says more than `after`
+  // (the system's own words for an error); empty when it says the same.
+  std::string full_after{};
+  // Adds `more` to the end of both forms.
+  void Append(std::string_view more) {
+    after += more;
+    if (!full_after.empty()) full_after += more;
+  }
   std::string Whole() const;
   // At most `width` characters: the name shortened so that the rest stays whole.
   std::string Fitted(size_t width) const;

@@ -125,26 +125,60 @@ std::string NameFromGlyphs(std::string_view glyphs) {
   return name;
 }
 
+Character CharacterAt(std::string_view text, size_t at) {
+  const auto byte = static_cast<uint8_t>(text[at]);
+  if (byte < 32 || byte == 127) return {1, true};
+  if (byte < 0x80) return {1, false};
+  // The C1 controls: U+0080 to U+009F, or such a byte on its own, which a terminal may
+  // take as one.
+  size_t length = 1;
+  const std::optional<char32_t> code = DecodeAt(text, at, length);
+  if (code) return {length, *code <= 0x9F};
+  return {1, byte <= 0x9F};
+}
+
 std::string EscapedName(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
-  for (const char c : name) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (c == '\\') {
-      shown += "\\\\";
-    } else if (byte >= 32 && byte != 127) {
-      shown += c;
-    } else if (const char letter = EscapeLetter(byte)) {
-      shown += '\\';
-      shown += letter;
-    } else {
-      shown += '\\';
-      shown += static_cast<char>('0' + (byte >> 6));
-      shown += static_cast<char>('0' + ((byte >> 3) & 7));
-      shown += static_cast<char>('0' + (byte & 7));
+  for (size_t at = 0; at < name.size();) {
+    const Character character = CharacterAt(name, at);
+    if (!character.control) {
+      shown +=
+          name[at] == '\\' ? std::string("\\\\") : std::string(name.substr(at, character.length));
+      at += character.length;
+      continue;
     }
+    for (const char part : name.substr(at, character.length)) {
+      const auto byte = static_cast<uint8_t>(part);
+      shown += '\\';
+      if (const char letter = EscapeLetter(byte)) {
+        shown += letter;
+      } else {
+        shown += static_cast<char>('0' + (byte >> 6));
+        shown += static_cast<char>('0' + ((byte >> 3) & 7));
+        shown += static_cast<char>('0' + (byte & 7));
+      }
+    }
+    at += character.length;
   }
   return shown;
+}
+
+std::string ShownValue(std::string_view value) {
+  const std::string shown = EscapedName(value);
+  if (shown.size() <= kLongestShownValue + kDots.size()) return shown;
+  // Characters, not bytes: an escape or a letter's UTF-8 bytes count as one.
+  const auto character_length = [&shown](size_t at) {
+    size_t length = ShownLength(shown, at);
+    while (at + length < shown.size() && (static_cast<uint8_t>(shown[at + length]) & 0xC0) == 0x80)
+      ++length;
+    return length;
+  };
+  size_t cut = 0;
+  for (size_t count = 0; count < kLongestShownValue && cut < shown.size(); ++count) {
+    cut += character_length(cut);
+  }
+  return shown.substr(0, cut) + std::string(kDots);
 }
 
 std::string ShortenedName(std::string_view shown, size_t width) {

@@ -16,14 +16,16 @@ namespace voc {
 
 inline constexpr uint8_t kSilenceByte = 128;
 inline constexpr int kPrefixSize = 32;
+// Every VOC file begins so ("Creative Voice File"); a file that does not is none.
+inline constexpr std::string_view kVocStart = "Creat";
 
 // Offsets inside the VocPrefix.
 inline constexpr int kBlockLengthOffset = 27;  // 24 bits, low byte first
 inline constexpr int kTimeConstantOffset = 30;
 inline constexpr int kPackByteOffset = 31;
 
-// The BlockLength holds L - 31 in 24 bits, so no file longer than this can carry its
-// length. The converters refuse such a target before they write anything.
+// The BlockLength holds L - 31 in 24 bits, so no single-block file longer than this can
+// carry its length; a longer target is written as a chain of blocks (chain_layout.h).
 inline constexpr int64_t kMaxFileLength = (int64_t{1} << 24) + 30;
 inline constexpr bool LengthFits(int64_t file_length) { return file_length <= kMaxFileLength; }
 

@@ -170,6 +170,8 @@ int RunConverter(std::string_view name, int argc, char** argv,
                  int (*program)(Machine&, const CommandLine& command_line),
                  bool (*wants_window)(const CommandLine& command_line)) {
   const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
+  // A second stop signal ends the process at once; it still leaves this line.
+  SetStopLine(std::string(name) + ": interrupted");
   int status = kExitFailure;
   // The whole start is inside: a machine that cannot be built fails like a run.
   try {
@@ -210,7 +212,10 @@ int RunConverter(std::string_view name, int argc, char** argv,
   // A stop signal ends the process by that signal, once the terminal is back and the
   // run has said what it left; one that came outside a run is told here.
   if (const int signal = PendingStopSignal(); signal != 0) {
-    if (status != 128 + signal) say("interrupted");
+    if (status != 128 + signal) {
+      say("interrupted");
+      MarkStopTold();
+    }
     EndBySignal(signal);
   }
   return status;

@@ -6,6 +6,7 @@
 // linked into the programs.
 
 #include <curses.h>
+#include <termios.h>
 
 #include <string>
 
@@ -55,5 +56,14 @@ void EndScreenIfUp();
 
 // Marks the screen as up (drawn on) or down, for EndScreenIfUp.
 void SetScreenUp(bool up);
+
+// What gives the terminal back without the library: the `modes` of the terminal at
+// `in_fd` before the screen came up (null: none known), and the bytes (`leave`: the end of the
+// alternate screen, the cursor shown, plain colours) to write to `out_fd`. Kept when the
+// screen comes up.
+void KeepTerminalState(int in_fd, const termios* modes, int out_fd, const char* leave);
+// Gives the terminal back with async-signal-safe calls only (write, tcsetattr), for the
+// handler of a fault, where the library's state cannot be trusted.
+void EndScreenSafely();
 
 }  // namespace pc::terminal

@@ -29,20 +29,28 @@ std::optional<Key> StreamKeyboard::Poll() {
     if (auto key = TakeBuffered(false)) return key;
   }
   const int64_t now = clock_.Nanos();
-  if (now - last_look_ >= kLookIntervalNanos) {
+  // While a sequence is pending, every poll looks at the input.
+  bool nothing_ready = false;
+  if (pending_ || now - last_look_ >= kLookIntervalNanos) {
     last_look_ = now;
     if (idle_) idle_();
-    if (!at_end_) Read(0);
+    if (!at_end_) nothing_ready = !Read(0);
   }
-  if (begin_ != end_) return TakeBuffered(at_end_ || EscapeDelayPassed());
+  if (begin_ != end_) return TakeBuffered(SequenceEnded(nothing_ready));
   return std::nullopt;
 }
 
+bool StreamKeyboard::SequenceEnded(bool nothing_ready) {
+  // A pipe carries a key's sequence in one write: what is not there now never follows.
+  return at_end_ || EscapeDelayPassed() || (nul_ends_ && pending_ && nothing_ready);
+}
+
 std::optional<Key> StreamKeyboard::Wait() {
+  bool nothing_ready = false;
   for (;;) {
     if (PendingStopSignal() != 0) return std::nullopt;  // the program is asked to stop
     if (begin_ != end_) {
-      if (auto key = TakeBuffered(at_end_ || EscapeDelayPassed())) return key;
+      if (auto key = TakeBuffered(SequenceEnded(nothing_ready))) return key;
     }
     if (begin_ == end_ && at_end_) return std::nullopt;
     int timeout_ms = kIdleSliceMs;
@@ -51,19 +59,20 @@ std::optional<Key> StreamKeyboard::Wait() {
       timeout_ms = left <= 0 ? 1 : static_cast<int>(left / 1'000'000) + 1;
     }
     if (idle_) idle_();
-    Read(timeout_ms);
+    // From a pipe a pending sequence is first looked at without a wait.
+    nothing_ready = !Read(pending_ && nul_ends_ ? 0 : timeout_ms);
   }
 }
 
-void StreamKeyboard::Read(int timeout_ms) {
+bool StreamKeyboard::Read(int timeout_ms) {
   pollfd waiting{fd_, POLLIN, 0};
-  if (poll(&waiting, 1, timeout_ms) <= 0) return;  // nothing yet, or a signal came
+  if (poll(&waiting, 1, timeout_ms) <= 0) return false;  // nothing yet, or a signal came
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) return;  // keys enough waiting; read more when they are taken
+  if (end_ == buffer_.size()) return true;  // keys enough waiting; more when they are taken
   const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
   if (n > 0) {
     const size_t first_new = end_;
@@ -77,9 +86,13 @@ void StreamKeyboard::Read(int timeout_ms) {
     }
     arrival_ = clock_.Nanos();
     pending_ = false;
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    at_end_ = true;
+    return true;
   }
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    at_end_ = true;
+    return true;
+  }
+  return false;
 }
 
 std::optional<Key> StreamKeyboard::TakeBuffered(bool final) {

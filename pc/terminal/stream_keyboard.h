@@ -13,7 +13,8 @@ namespace pc::terminal {
 
 // Keys from a byte stream: the terminal (in cbreak mode) or piped standard input. The
 // bytes are decoded as terminal keys; an ESC that no sequence byte follows within the
-// escape delay, or that ends the input, is Esc.
+// escape delay, or that ends the input, is Esc. From a pipe, an ESC that is the last
+// byte read is Esc as soon as no further byte is ready.
 class StreamKeyboard final : public Keyboard {
  public:
   // An ESC waits this long for the rest of its sequence.
@@ -30,8 +31,12 @@ class StreamKeyboard final : public Keyboard {
   std::optional<Key> Wait() override;
 
  private:
-  // Reads what the input holds, waiting up to timeout_ms (-1: without end) for it.
-  void Read(int timeout_ms);
+  // Reads what the input holds, waiting up to timeout_ms (-1: without end) for it. True
+  // when bytes came or the input ended.
+  bool Read(int timeout_ms);
+  // True once no more bytes can complete a pending sequence: the input ended, the escape
+  // delay passed, or, from a pipe, a look at the input found nothing ready.
+  bool SequenceEnded(bool nothing_ready);
   // The next whole key in the buffer. `final` once no more bytes can complete a sequence.
   std::optional<Key> TakeBuffered(bool final);
   bool EscapeDelayPassed() { return clock_.Nanos() - arrival_ >= kEscapeDelayNanos; }

@@ -1,6 +1,9 @@
 #include "pc/terminal/stream_keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,7 +131,7 @@ TEST(StreamKeyboardTest, FileOnStandardInputIsReadInBlocksToItsEnd) {
   std::fclose(file);
 }
 
-TEST(StreamKeyboardTest, ALoneEscIsEscOnceTheEscapeDelayHasPassedOnTheClock) {
+TEST(StreamKeyboardTest, ALonePipedEscIsEscOnceNoFurtherByteIsReady) {
   Pipe pipe;
   int idle_calls = 0;
   headless::FakeClock clock;  // time moves only when the test moves it
@@ -141,22 +144,16 @@ TEST(StreamKeyboardTest, ALoneEscIsEscOnceTheEscapeDelayHasPassedOnTheClock) {
   clock.Advance(StreamKeyboard::kLookIntervalNanos);
   EXPECT_EQ(keyboard.Poll(), X(80));
 
-  // An ESC with nothing after it waits for the rest of a sequence, then is Esc.
+  // From a pipe, an ESC with nothing after it is Esc at the next poll, on the same
+  // clock reading: a sequence comes in one write.
   pipe.Write("\x1b");
   clock.Advance(StreamKeyboard::kLookIntervalNanos);
   EXPECT_EQ(keyboard.Poll(), std::nullopt);
-  clock.Advance(StreamKeyboard::kEscapeDelayNanos - 1);
-  EXPECT_EQ(keyboard.Poll(), std::nullopt);
-  clock.Advance(1);
   EXPECT_EQ(keyboard.Poll(), C(27));
-
-  // Within the delay the rest of a sequence still joins it.
   pipe.Write("\x1b");
   clock.Advance(StreamKeyboard::kLookIntervalNanos);
   EXPECT_EQ(keyboard.Poll(), std::nullopt);
-  pipe.Write("[A");
-  clock.Advance(StreamKeyboard::kLookIntervalNanos);
-  EXPECT_EQ(keyboard.Poll(), X(72));
+  EXPECT_EQ(keyboard.Wait(), C(27));
 
   // The input is looked at once a look interval; keys already read come at once.
   pipe.Write("qr");
@@ -166,6 +163,44 @@ TEST(StreamKeyboardTest, ALoneEscIsEscOnceTheEscapeDelayHasPassedOnTheClock) {
   EXPECT_EQ(keyboard.Poll(), C('r'));
   pipe.CloseWriter();
   EXPECT_EQ(keyboard.Wait(), std::nullopt);
+}
+
+// A terminal sends a key's sequence byte by byte: an ESC waits the escape delay for the
+// rest, and within it the rest still joins it.
+TEST(StreamKeyboardTest, ATerminalEscIsEscOnceTheEscapeDelayHasPassedOnTheClock) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  termios modes{};
+  tcgetattr(terminal, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(terminal, TCSANOW, &modes);
+  const auto type = [master](std::string_view bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    usleep(10'000);  // the line discipline passes them on
+  };
+  headless::FakeClock clock;
+  StreamKeyboard keyboard(terminal, clock);
+  type("\x1b");
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  clock.Advance(StreamKeyboard::kEscapeDelayNanos - 1);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  clock.Advance(1);
+  EXPECT_EQ(keyboard.Poll(), C(27));
+
+  type("\x1b");
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), std::nullopt);
+  type("[A");
+  clock.Advance(StreamKeyboard::kLookIntervalNanos);
+  EXPECT_EQ(keyboard.Poll(), X(72));
+  close(terminal);
+  close(master);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 
 #include <clocale>
 #include <cstring>
+#include <string>
 
 #include "pc/terminal/cp437.h"
 #include "pc/terminal/curses_library.h"
@@ -36,8 +38,17 @@ void TerminalScreen::Activate() {
   if (curses_ == nullptr) return;  // no terminal library: nothing is drawn
   const CursesLibrary& c = *curses_;
   UseUtf8();
+  // The modes before the screen changes them, for a fault that ends the program.
+  termios modes{};
+  const bool have_modes = tcgetattr(fileno(in_), &modes) == 0;
   screen_ = c.newterm(nullptr, out_, in_);
   if (screen_ == nullptr) return;  // an unknown terminal: nothing is drawn
+  std::string leave;
+  for (const char* capability : {"sgr0", "cnorm", "rmcup"}) {
+    const char* sequence = c.tigetstr(capability);
+    if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) leave += sequence;
+  }
+  KeepTerminalState(fileno(in_), have_modes ? &modes : nullptr, fileno(out_), leave.c_str());
   SetScreenUp(true);
   c.cbreak();
   c.noecho();

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <array>
+#include <vector>
 
 #include "pc/stop_signal.h"
 #include "pc/terminal/curses_library.h"
@@ -17,6 +17,7 @@ volatile std::sig_atomic_t repaint = 0;
 // the terminal back; without a screen up it is not called.
 [[noreturn]] void GiveBackAndExit(int signal) {
   EndScreenIfUp();
+  WriteStopLine();
   EndBySignal(signal);
 }
 
@@ -28,9 +29,10 @@ void NoteStopOrExit(int signal) {
 }
 
 // The handler was reset to the default on entry, so raising again ends the program as
-// the signal would have (with a core where that is the default).
+// the signal would have (with a core where that is the default). After a fault nothing
+// but async-signal-safe calls may run: the terminal is given back without the library.
 void GiveBackAndRaise(int signal) {
-  EndScreenIfUp();
+  EndScreenSafely();
   raise(signal);
 }
 
@@ -44,54 +46,62 @@ struct Disposition {
 
 constexpr int kOnce = SA_RESETHAND | SA_NODEFER;
 
-// Not constexpr: SIG_IGN is a cast.
-const std::array<Disposition, TerminalSignals::kHandled> kDispositions = {{
-    // Every signal that would end the process: noted, so that the run removes its
-    // temporary file and gives the terminal back. No SA_RESTART: a wait for a key is cut
-    // short, and ends.
-    {SIGINT, NoteStopOrExit, 0},
-    {SIGTERM, NoteStopOrExit, 0},
-    {SIGHUP, NoteStopOrExit, 0},
-    {SIGQUIT, NoteStopOrExit, 0},
-    {SIGUSR1, NoteStopOrExit, 0},
-    {SIGUSR2, NoteStopOrExit, 0},
-    {SIGALRM, NoteStopOrExit, 0},
-    {SIGVTALRM, NoteStopOrExit, 0},
-    {SIGPROF, NoteStopOrExit, 0},
-    // A file past its size limit is a write that did not fit (EFBIG), and a write to a
-    // closed pipe (stderr) is dropped (EPIPE): neither ends the program.
-    {SIGXFSZ, SIG_IGN, 0},
-    {SIGPIPE, SIG_IGN, 0},
-    {SIGSEGV, GiveBackAndRaise, kOnce},
-    {SIGABRT, GiveBackAndRaise, kOnce},
-    {SIGBUS, GiveBackAndRaise, kOnce},
-    {SIGFPE, GiveBackAndRaise, kOnce},
-    {SIGILL, GiveBackAndRaise, kOnce},
-    {SIGWINCH, NoteRepaint, SA_RESTART},
-    {SIGCONT, NoteRepaint, SA_RESTART},  // after a stop the screen may have been drawn over
-}};
+// Every signal whose default ends the process, among those that can be caught and are not
+// ignored below.
+constexpr int kStopSignals[] = {SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGTRAP,
+                                SIGSTKFLT, SIGXCPU, SIGIO,     SIGPWR,  SIGSYS};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+std::vector<Disposition> Dispositions() {
+  std::vector<Disposition> table;
+  // Noted, so that the run removes its temporary file and gives the terminal back. No
+  // SA_RESTART: a wait for a key is cut short, and ends.
+  for (const int signal : kStopSignals) table.push_back({signal, NoteStopOrExit, 0});
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    table.push_back({signal, NoteStopOrExit, 0});
+  }
+  // A file past its size limit is a write that did not fit (EFBIG), and a write to a
+  // closed pipe (stderr) is dropped (EPIPE): neither ends the program.
+  table.push_back({SIGXFSZ, SIG_IGN, 0});
+  table.push_back({SIGPIPE, SIG_IGN, 0});
+  for (const int signal : kFaultSignals) table.push_back({signal, GiveBackAndRaise, kOnce});
+  table.push_back({SIGWINCH, NoteRepaint, SA_RESTART});
+  // After a stop the screen may have been drawn over.
+  table.push_back({SIGCONT, NoteRepaint, SA_RESTART});
+  return table;
+}
 
 }  // namespace
 
+std::vector<int> TerminalSignals::Handled() {
+  std::vector<int> signals;
+  for (const Disposition& disposition : Dispositions()) signals.push_back(disposition.signal);
+  return signals;
+}
+
 TerminalSignals::TerminalSignals() {
-  for (int i = 0; i < kHandled; ++i) {
+  for (const Disposition& disposition : Dispositions()) {
     struct sigaction action = {};
-    action.sa_handler = kDispositions[i].handler;
-    action.sa_flags = kDispositions[i].flags;
+    action.sa_handler = disposition.handler;
+    action.sa_flags = disposition.flags;
     sigemptyset(&action.sa_mask);
-    saved_[i].signal = kDispositions[i].signal;
-    sigaction(kDispositions[i].signal, &action, &saved_[i].action);
+    Saved saved{disposition.signal, disposition.handler, {}};
+    if (sigaction(disposition.signal, &action, &saved.action) != 0) continue;
+    if (disposition.handler == NoteStopOrExit) AddStopSignal(disposition.signal);
+    saved_.push_back(saved);
   }
 }
 
 TerminalSignals::~TerminalSignals() {
   // Only a handler still ours is put back: one that someone set since stays.
-  for (int i = 0; i < kHandled; ++i) {
+  for (const Saved& saved : saved_) {
+    if (saved.handler == NoteStopOrExit) RemoveStopSignal(saved.signal);
     struct sigaction now = {};
-    if (sigaction(saved_[i].signal, nullptr, &now) != 0) continue;
+    if (sigaction(saved.signal, nullptr, &now) != 0) continue;
     // A once-only handler that ran is back at the default, which is not ours either.
-    if (now.sa_handler != kDispositions[i].handler) continue;
-    sigaction(saved_[i].signal, &saved_[i].action, nullptr);
+    if (now.sa_handler != saved.handler) continue;
+    sigaction(saved.signal, &saved.action, nullptr);
   }
 }
 

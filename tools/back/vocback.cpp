@@ -52,7 +52,9 @@ const shell::ShellLayout& Layout() {
               .program = "vocback",
               .summary = "Writes an 8-bit VOC sound file backwards.",
               .settings = {{"batch", 'b', "", "no window: run at once, as a plain tool", nullptr}},
-              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp, shell::kEditKeysHelp},
+              .keys = {shell::kEnterKeyHelp, shell::kTabKeysHelp, shell::kEscKeyHelp,
+                       shell::kEditKeysHelp},
+              .setting_example = "-b",
           },
   };
   return kLayout;

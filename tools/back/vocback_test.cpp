@@ -325,7 +325,7 @@ TEST_F(VocBackTest, ASourceThatCannotBeOpenedIsReportedAndNoTargetIsTouched) {
     EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitFailed);
   }
   EXPECT_EQ(LastError().rfind("Cannot open IN.VOC: ", 0), 0u) << LastError();
-  EXPECT_NE(LastError().find("(75)"), std::string::npos) << LastError();
+  EXPECT_NE(LastError().find("(75: Permission denied)"), std::string::npos) << LastError();
   EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
 }
 
@@ -398,13 +398,16 @@ TEST_F(VocBackTest, AStopSignalAfterAChunkLeavesTheEarlierTarget) {
   EXPECT_EQ(LastError(), "interrupted; OUT.VOC was not written");
 }
 
-TEST_F(VocBackTest, ATargetTooLongForItsBlockLengthIsRefusedBeforeItIsTouched) {
+TEST_F(VocBackTest, ATargetTooLongForOneBlockIsWrittenAsAChain) {
   WriteFile("IN.VOC", MakeVoc(Bytes(100, 128)));
   std::filesystem::resize_file("IN.VOC", voc::kMaxFileLength + 1);
   WriteFile("OUT.VOC", Bytes{1, 2, 3});
-  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
-  EXPECT_NE(LastError().find("too long"), std::string::npos) << LastError();
-  EXPECT_EQ(ReadFile("OUT.VOC"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk) << LastError();
+  const Bytes source = ReadFile("IN.VOC");
+  Bytes expected(source.begin(), source.begin() + 32);
+  expected.insert(expected.end(), source.rbegin() + 1, source.rend() - 32);
+  expected.push_back(0);
+  EXPECT_TRUE(ReadFile("OUT.VOC") == shell::testing::AsChain(expected));
 }
 
 }  // namespace

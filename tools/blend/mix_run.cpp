@@ -9,6 +9,7 @@
 #include "common/shell/run_loop.h"
 #include "common/shell/write_batch.h"
 #include "common/text/number_text.h"
+#include "common/text/shown_name.h"
 #include "common/voc/voc.h"
 #include "pc/stop_signal.h"
 #include "tools/blend/mixing.h"
@@ -100,6 +101,21 @@ void Mix::ShowProgress(int32_t added) {
                         std::string(kProgressLabel.text) + text::DecimalText(progress_count_));
 }
 
+// The mix takes the samples one by one, whatever their rates: the target plays at the
+// rate of the source whose VocPrefix it carries, the other one faster or slower.
+void TellDifferentRates(shell::ConverterShell& shell, const shell::SourceFile& carried,
+                        const shell::SourceFile& other) {
+  const uint8_t carried_code = voc::TimeConstant(carried.prefix());
+  const uint8_t other_code = voc::TimeConstant(other.prefix());
+  if (carried_code == other_code) return;
+  const std::string carried_rate = std::to_string(voc::RateFromTimeConstant(carried_code));
+  shell.machine().console.Note(std::string(shell.layout().options.program) + ": " +
+                               text::EscapedName(other.name()) + " is at " +
+                               std::to_string(voc::RateFromTimeConstant(other_code)) + " Hz, " +
+                               text::EscapedName(carried.name()) + " at " + carried_rate +
+                               " Hz: mixed sample by sample at " + carried_rate + " Hz");
+}
+
 }  // namespace
 
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
@@ -112,6 +128,7 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   }
   // The target takes the longer source's length, which its BlockLength must carry.
   if (!target.CheckLength(longer.file_size())) return target.exit_status();
+  TellDifferentRates(shell, longer, shorter);
   if (!target.Create() || !target.Write(longer.prefix())) return target.exit_status();
   Mix mix(shell, longer, source_1, source_2, target);
   const bool done =

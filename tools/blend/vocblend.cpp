@@ -49,9 +49,10 @@ const shell::ShellLayout& Layout() {
               .name_count = 3,
               .settings = {{"mix", 'm', "PERCENT", "source 2 added at PERCENT (100, -50, .5)",
                             MixRefusal}},
-              .keys = {shell::kEnterKeyHelp, "Esc      leave the form",
+              .keys = {shell::kEnterKeyHelp, shell::kTabKeysHelp, "Esc      leave the form",
                        "0-9 . + -  at Volume Mix: the percentage of source 2",
                        shell::kEditKeysHelp},
+              .setting_example = "-m 50",
           },
   };
   return kLayout;
@@ -104,6 +105,8 @@ int Blend(shell::ConverterShell& shell) {
     shell.OpenWindows();
     if (!RunNameForm(shell, names)) return shell::kExitStopped;
   }
+  // The names are final: an existing target that is to stay is left before any question.
+  if (shell.LeaveExistingTarget(names.target)) return shell::kExitStopped;
   // Standard input can be read once: it is one source at most.
   if (names.source_1 == shell::kStandardStream && names.source_2 == shell::kStandardStream) {
     shell.ShowError("standard input (-) can be only one of the two sources");

@@ -256,8 +256,8 @@ TEST_F(VocBlendTest, AFailedReadOrWriteLeavesTheEarlierTarget) {
     int error;
     const char* text;
   } cases[] = {
-      {fileio::Syscall::kWrite, 1, ENOSPC, "(61)"},
-      {fileio::Syscall::kWrite, writes, ENOSPC, "(61)"},
+      {fileio::Syscall::kWrite, 1, ENOSPC, "(61: No space left on device)"},
+      {fileio::Syscall::kWrite, writes, ENOSPC, "(61: No space left on device)"},
       {fileio::Syscall::kPread, reads, EIO, "read A.VOC"},  // the rest of the longer source
   };
   for (const auto& c : cases) {
@@ -287,19 +287,45 @@ TEST_F(VocBlendTest, TargetsThatCannotBeMadeFailWithoutHarm) {
   EXPECT_EQ(LastError(), "Cannot write DIR.VOC: it is a directory.");
   EXPECT_TRUE(Exists("DIR.VOC/KEEP"));
   EXPECT_EQ(Run("A.VOC B.VOC NODIR/C.VOC", "\r\r\r50\r"), shell::kExitFailed);
-  EXPECT_NE(LastError().find("(76)"), std::string::npos);
+  EXPECT_NE(LastError().find("(76: No such file or directory)"), std::string::npos);
   EXPECT_EQ(ReadFile("A.VOC"), one);
 }
 
-TEST_F(VocBlendTest, ALongerSourceTooLongForOneBlockIsRefusedBeforeTheTarget) {
-  WriteFile("A.VOC", MakeSource(9000, 19));
-  WriteFile("B.VOC", MakeSource(100, 20));
-  std::filesystem::resize_file("B.VOC", voc::kMaxFileLength + 1);  // sparse
-  const Bytes old_target(500, 7);
-  WriteFile("C.VOC", old_target);
-  EXPECT_EQ(Run("A.VOC B.VOC C.VOC", "\r\r\r50\r"), shell::kExitStopped);
-  EXPECT_NE(LastError().find("too long"), std::string::npos) << LastError();
-  EXPECT_EQ(ReadFile("C.VOC"), old_target);
+TEST_F(VocBlendTest, ALongerSourceTooLongForOneBlockGivesAChain) {
+  WriteFile("A.VOC", MakeSource(100, 19));
+  WriteFile("B.VOC", MakeSource(9000, 20));
+  std::filesystem::resize_file("A.VOC", voc::kMaxFileLength + 1);  // sparse
+  WriteFile("C.VOC", Bytes(500, 7));
+  EXPECT_EQ(Run("-m 50 A.VOC B.VOC C.VOC", ""), shell::kExitOk) << LastError();
+  const Bytes one = ReadFile("A.VOC");
+  EXPECT_TRUE(ReadFile("C.VOC") ==
+              shell::testing::AsChain(Expected(one, ReadFile("B.VOC"), 9000 - 33, 0.5)));
+}
+
+// The bytes are mixed one by one whatever the rates; a line says when they differ.
+TEST_F(VocBlendTest, SourcesOfDifferentRatesAreToldOf) {
+  const struct {
+    uint8_t first_code, second_code;
+    size_t first_length, second_length;
+    const char* told;  // null for none
+  } cases[] = {
+      {165, 131, 2000, 1000,
+       "vocblend: B.VOC is at 8000 Hz, A.VOC at 10989 Hz: mixed sample by "
+       "sample at 10989 Hz"},
+      {165, 131, 1000, 2000,
+       "vocblend: A.VOC is at 10989 Hz, B.VOC at 8000 Hz: mixed sample by "
+       "sample at 8000 Hz"},
+      {165, 165, 1000, 2000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_length);
+    machine_.console.notes.clear();
+    WriteFile("A.VOC", MakeSource(c.first_length, 1, c.first_code));
+    WriteFile("B.VOC", MakeSource(c.second_length, 2, c.second_code));
+    ASSERT_EQ(Run("-q -m 50 A.VOC B.VOC C.VOC", ""), shell::kExitOk);
+    EXPECT_EQ(machine_.console.notes,
+              c.told == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+  }
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ TEST_F(CommandLineToolsTest, AnOptionWritesTheBytesOfTheSameSettingTypedWithoutR
       {"vocgain", "--increase 9999", "in.voc o.voc", "\r\rI\r" + left + "9999\r"},
       {"vocpace", "-r 8000", "in.voc o.voc", "\r\r8000\r"},
       {"vocpace", "--rate=023000", "in.voc o.voc", "\r\r" + left + "023000\r"},
+      // The filter with the rate typed, and with it as an option.
+      {"vocpace", "-r 8000", "-f in.voc o.voc", "\r\r8000\r"},
       {"vocblend", "-m 100", "in.voc two.voc o.voc", "\r\r\r" + left + "100\r"},
       {"vocblend", "--mix=-50", "two.voc in.voc o.voc", "\r\r\r" + left + "-50\r"},
       {"vocblend", "--mix .5", "in.voc two.voc o.voc", "\r\r\r" + left + ".5\r"},
@@ -159,6 +161,10 @@ TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritte
       {"vocgain -V in.voc o.voc", "vocgain: unknown option '-V'"},
       {"vocback --foo in.voc o.voc", "vocback: unknown option '--foo'"},
       {"vocback --batch=1 in.voc o.voc", "vocback: option '--batch' takes no value"},
+      {"vocpace --filter=1 -r 8000 in.voc o.voc", "vocpace: option '--filter' takes no value"},
+      {"vocpace -f -r 3000 in.voc o.voc",
+       "vocpace: --rate '3000': the rate must be 4000 to 23000 Hz"},
+      {"vocgain -f in.voc o.voc", "vocgain: unknown option '-f'"},
       {"vocgain in.voc o.voc -i", "vocgain: option '--increase' needs a value (PERCENT)"},
       {"vocblend -m 1000 in.voc two.voc o.voc",
        "vocblend: --mix '1000': PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)"},
@@ -173,6 +179,17 @@ TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritte
        "vocback: \"-\" (standard input or output) needs the setting as an "
        "option: --batch"},
       {"vocgain -i 5 'in?.voc' o.voc", "vocgain: in?.voc: no such file"},
+      // A name that starts with "-" is no pair of options.
+      {"vocgain -i 50 -dash.voc o.voc",
+       "vocgain: unknown option '-dash.voc'; use -- before a name that starts with -"},
+      {"vocback -b -back.voc o.voc",
+       "vocback: unknown option '-back.voc'; use -- before a name that starts with -"},
+      {"vocgain -t out in.voc",
+       "vocgain: --target-directory needs the setting as an option: --increase or --decrease"},
+      {"vocgain -i 5 -t out - in.voc",
+       "vocgain: standard input (-) is no source with --target-directory"},
+      {"vocblend -m 5 -t out in.voc two.voc",
+       "vocblend: --target-directory does not apply: each target is mixed from two sources"},
   };
   for (const auto& c : cases) {
     const Ran run = RunIn(dir_, c.command, "");
@@ -189,11 +206,30 @@ TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritte
   }
 }
 
+TEST_F(CommandLineToolsTest, TheFilterLoadsLibsoxrOnlyWhenGivenAndTellsWhenItCannot) {
+  // A libsoxr.so.0 found first that has none of the library's functions.
+  ASSERT_EQ(Shell("mkdir lib && cc -shared -o lib/libsoxr.so.0 -x c /dev/null"), 0);
+  const Ran broken = RunIn(dir_, "LD_LIBRARY_PATH=lib vocpace -f -r 8000 in.voc o.voc", "");
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_EQ(broken.err,
+            "vocpace: --filter needs libsoxr (the package libsoxr0), which cannot be loaded: "
+            "libsoxr.so.0 has no soxr_create\n");
+  EXPECT_FALSE(fs::exists(dir_ / "o.voc"));
+  // Without the filter nothing of it is loaded.
+  const Ran plain = RunIn(dir_, "LD_LIBRARY_PATH=lib vocpace -r 8000 in.voc o.voc", "");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(fs::exists(dir_ / "o.voc"));
+  const Ran filtered = RunIn(dir_, "vocpace -f -r 8000 in.voc f.voc", "");
+  EXPECT_EQ(filtered.status, 0) << filtered.err;
+  EXPECT_TRUE(filtered.err.ends_with(", filtered\n")) << filtered.err;
+}
+
 TEST_F(CommandLineToolsTest, HelpVersionAndTheUsageLine) {
   const Ran help = RunIn(dir_, "vocgain --help", "");
   EXPECT_EQ(help.status, 0);
   for (const char* words : {"-i, --increase=PERCENT", "-d, --decrease=PERCENT", "-q, --quiet",
-                            "--version", "Esc ", "Exit status:", "See man vocgain"}) {
+                            "-t, --target-directory=DIR", "-n, --no-clobber", "--version", "Esc ",
+                            "Tab, Shift+Tab", "Exit status:", "See man vocgain"}) {
     EXPECT_NE(help.out.find(words), std::string::npos) << words;
   }
   EXPECT_EQ(RunIn(dir_, "vocpace in.voc --version", "").out, "VOCPACE V. 1.3\n");
@@ -234,6 +270,9 @@ TEST_F(CommandLineToolsTest, TheSummaryLineTellsTheTargetAndItsClippedSamples) {
 // stands: the same bytes, names with blanks and a leading "-" included.
 TEST_F(CommandLineToolsTest, TheAgainLineRepeatsTheRun) {
   fs::copy_file(dir_ / "in.voc", dir_ / "my song.voc");
+  // Started by a path, as from a clone's build folder: the line names that path.
+  fs::create_directories(dir_ / "clone");
+  fs::create_directory_symlink(std::getenv("SUITE_BIN"), dir_ / "clone" / "my bin");
   const struct {
     const char* command;
     std::string keys;
@@ -245,6 +284,8 @@ TEST_F(CommandLineToolsTest, TheAgainLineRepeatsTheRun) {
        "again: vocblend --mix 10 in.voc two.voc mix.voc"},
       {"vocpace in.voc slow.voc", "\r\r7000\r", "again: vocpace --rate 7000 in.voc slow.voc"},
       {"vocback in.voc back.voc", "", "again: vocback --batch in.voc back.voc"},
+      {"'clone/my bin/vocgain' in.voc path.voc", "\r\rD\r50\r",
+       "again: 'clone/my bin/vocgain' --decrease 50 in.voc path.voc"},
   };
   for (const auto& c : cases) {
     const Ran typed = RunIn(dir_, c.command, c.keys);
@@ -259,6 +300,117 @@ TEST_F(CommandLineToolsTest, TheAgainLineRepeatsTheRun) {
     const Ran repeated = RunIn(dir_, again.substr(7), "");
     EXPECT_EQ(repeated.status, 0) << again << ": " << repeated.err;
     EXPECT_EQ(ReadFile(dir_ / target), first) << again;
+  }
+}
+
+// Many sources into a folder, as cp takes them: one line a file, a count at the end, the
+// worst exit status; what cannot be done at all is refused before anything is written.
+TEST_F(CommandLineToolsTest, ManySourcesGoIntoAFolderUnderTheirOwnNames) {
+  fs::create_directories(dir_ / "out");
+  fs::create_directories(dir_ / "sub");
+  fs::copy_file(dir_ / "in.voc", dir_ / "sub" / "in.voc");
+  std::ofstream(dir_ / "bad.voc") << "no VOC file";
+  const struct {
+    const char* program;
+    const char* setting;
+  } programs[] = {{"vocgain", "-i 50"}, {"vocpace", "-r 8000"}, {"vocback", "-b"}};
+  const struct {
+    const char* names;
+    int status;
+    std::string last;  // the last line on standard error, after "PROGRAM: "
+    std::vector<std::string> written;
+  } cases[] = {
+      {"-t out in.voc two.voc missing.voc bad.voc",
+       1,
+       "4 files: 2 written, 2 refused",
+       {"in.voc", "two.voc"}},
+      {"--target-directory=out/ -q in.voc", 0, "", {"in.voc"}},
+      {"-t out in.voc sub/in.voc",
+       1,
+       "two sources would make the same target out/in.voc: in.voc and sub/in.voc",
+       {}},
+      {"-t nodir in.voc two.voc",
+       2,
+       "Cannot write into nodir: Path not found (76: No such file or directory)",
+       {}},
+      {"-t two.voc in.voc", 1, "Cannot write into two.voc: it is not a folder.", {}},
+      {"-t . in.voc two.voc", 1, "2 files: 2 refused", {}},
+  };
+  for (const auto& p : programs) {
+    const std::string program = p.program;
+    const std::string setting = p.setting;
+    // What a run of each source on its own writes.
+    std::vector<Bytes> alone;
+    for (const char* source : {"in.voc", "two.voc"}) {
+      ASSERT_EQ(RunIn(dir_, program + " -q " + setting + " " + source + " alone.voc", "").status,
+                0);
+      alone.push_back(ReadFile(dir_ / "alone.voc"));
+    }
+    const Bytes in = ReadFile(dir_ / "in.voc");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + " " + c.names);
+      fs::remove_all(dir_ / "out");
+      fs::create_directory(dir_ / "out");
+      const Ran run = RunIn(dir_, program + " " + setting + " " + c.names, "");
+      EXPECT_EQ(run.status, c.status) << run.err;
+      const size_t end = run.err.empty() ? 0 : run.err.size() - 1;
+      const size_t start = run.err.rfind('\n', end == 0 ? 0 : end - 1);
+      const std::string last = run.err.substr(start == std::string::npos ? 0 : start + 1);
+      EXPECT_EQ(last, c.last.empty() ? "" : program + ": " + c.last + "\n") << run.err;
+      std::vector<std::string> written;
+      for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+        written.push_back(entry.path().filename());
+      }
+      std::sort(written.begin(), written.end());
+      EXPECT_EQ(written, c.written);
+      for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(ReadFile(dir_ / "out" / written[i]), alone[written[i] == "in.voc" ? 0 : 1]);
+      }
+      EXPECT_EQ(ReadFile(dir_ / "in.voc"), in);
+    }
+  }
+}
+
+// -n leaves an existing target as it is, in every form, before the setting is asked or
+// the source read; "-" is not affected.
+TEST_F(CommandLineToolsTest, NoClobberLeavesAnExistingTarget) {
+  std::ofstream(dir_ / "bad.voc") << "no VOC file";
+  const struct {
+    const char* command;
+    const char* keys;
+    int status;
+    const char* told;  // a whole line on standard error
+  } cases[] = {
+      {"vocgain -n -i 50 in.voc old.voc", "", 1, "vocgain: old.voc exists; left as it was"},
+      {"vocgain -n -i 50 in.voc new.voc", "", 0, nullptr},
+      {"vocgain --no-clobber in.voc old.voc", "\r\rI\r50\r", 1,
+       "vocgain: old.voc exists; left as it was"},
+      // The source is not read: no VOC file is no matter.
+      {"vocpace -n -r 8000 bad.voc old.voc", "", 1, "vocpace: old.voc exists; left as it was"},
+      {"vocback -n -b in.voc old.voc", "", 1, "vocback: old.voc exists; left as it was"},
+      {"vocblend -n -m 50 in.voc two.voc old.voc", "", 1,
+       "vocblend: old.voc exists; left as it was"},
+      {"vocblend -n in.voc two.voc old.voc", "\r\r\r50\r", 1,
+       "vocblend: old.voc exists; left as it was"},
+      {"vocgain -n -i 50 -t out in.voc two.voc", "", 1,
+       "vocgain: 2 files: 1 written, 1 left as they were"},
+      {"vocgain -n -i 50 in.voc - >/dev/null", "", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ofstream(dir_ / "old.voc") << "old";
+    fs::remove(dir_ / "new.voc");
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    std::ofstream(dir_ / "out" / "in.voc") << "old";
+    const Ran run = RunIn(dir_, c.command, c.keys);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.told != nullptr) {
+      EXPECT_NE(run.err.find(std::string(c.told) + "\n"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(run.err.find("prompt"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "old.voc"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFile(dir_ / "out" / "in.voc"), (Bytes{'o', 'l', 'd'}));
   }
 }
 

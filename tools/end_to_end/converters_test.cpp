@@ -357,7 +357,12 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
        0,
        "vocgain: c.voc: 3341 bytes, 10989 Hz, volume 150%\n"},
       {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: MISSING.VOC: no such file\n"},
-      {"vocgain", {}, "missing.voc\r\r", 1, "vocgain: input ended at the form\n"},
+      {"vocgain",
+       {},
+       "missing.voc\r\r",
+       1,
+       "vocgain: input ended at the form (keys are read from standard input; give a setting "
+       "option, such as -i 50, to run without keys)\n"},
       {"vocgain", {"missing.voc", "x.voc"}, "", 1, "vocgain: missing.voc: no such file\n"},
       // Control characters in a name reach the terminal escaped, as ls -b shows them.
       {"vocgain",
@@ -370,13 +375,19 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
        {"in.voc", "x.voc"},
        "\r\rI\r",
        1,
-       "vocgain: input ended at the percent prompt\n"},
+       "vocgain: input ended at the percent prompt (keys are read from standard input; give a "
+       "setting option, such as -i 50, to run without keys)\n"},
       {"vocpace",
        {"in.voc", "x.voc"},
        "\r\r3999\r",
        1,
        "vocpace: the rate must be 4000 to 23000 Hz\n"},
-      {"vocpace", {"in.voc", "x.voc"}, "\r\r", 1, "vocpace: input ended at the rate prompt\n"},
+      {"vocpace",
+       {"in.voc", "x.voc"},
+       "\r\r",
+       1,
+       "vocpace: input ended at the rate prompt (keys are read from standard input; give a setting "
+       "option, such as -r 8000, to run without keys)\n"},
       {"vocblend",
        {"in.voc", "gone.voc", "x.voc"},
        "\r\r\r",
@@ -386,7 +397,8 @@ TEST_F(ConvertersTest, PipeModeTakesCrLfAsOneEnterAndSaysWhyItStopped) {
        {"in.voc", "in.voc", "x.voc"},
        "\r\r\r",
        1,
-       "vocblend: input ended at the mix prompt\n"},
+       "vocblend: input ended at the mix prompt (keys are read from standard input; give a setting "
+       "option, such as -m 50, to run without keys)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program + " " + ::testing::PrintToString(c.keys));

@@ -28,7 +28,7 @@ const std::vector<std::string> kPrograms = {"vocgain", "vocpace", "vocback", "vo
 
 std::string Keys(const std::string& program) {
   if (program == "vocgain") return "\r\rI\r50\r";
-  if (program == "vocpace") return "\r\r8000\r";
+  if (program == "vocpace") return "\r\r22000\r";  // a longer target than the source
   if (program == "vocblend") return "\r\r\r50\r";
   return "";
 }
@@ -183,7 +183,7 @@ class SourcesTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(SourcesTest, ChainsLongerThanOneVocBlockAreRefusedBeforeAnythingIsWritten) {
+TEST_F(SourcesTest, ChainsLongerThanAVocFileCanBeAreRefusedBeforeAnythingIsWritten) {
   // 458,885 bytes that stand for 2^32 + 100 samples, and half as many silence blocks.
   Write("long.voc", SilenceChain(65536));
   Write("half.voc", SilenceChain(32768));
@@ -195,7 +195,7 @@ TEST_F(SourcesTest, ChainsLongerThanOneVocBlockAreRefusedBeforeAnythingIsWritten
       SCOPED_TRACE(program + " on " + std::string(source));
       const Finished run = RunOn(program, source);
       EXPECT_EQ(run.status, 1) << run.err;
-      EXPECT_NE(run.err.find(program + ": Target too long for one VOC block"), std::string::npos)
+      EXPECT_NE(run.err.find(program + ": Target too large for a VOC file ("), std::string::npos)
           << run.err;
       EXPECT_EQ(Entries(), (std::vector<std::string>{"half.voc", "long.voc", "small.voc"}));
     }

@@ -161,7 +161,7 @@ TEST_F(TargetsToolsTest, ATargetIsTheExactNameGivenWhereSourcesAreFoundIgnoringC
       {"loud.voc", 0, "loud.voc", ""},
       {"LOUD.VOC", 0, "LOUD.VOC", ""},
       {"music/new.voc", 0, "Music/new.voc", ""},
-      {"nodir/new.voc", 2, "", "Cannot create nodir/new.voc: Path not found (76)"},
+      {"nodir/new.voc", 2, "", "Cannot create nodir/new.voc: Path not found (76: No such file or directory)"},
       {std::string(300, 'x') + ".voc", 2, "", "the name is longer than its folder takes"},
   };
   for (const auto& p : programs) {

@@ -39,9 +39,10 @@ const shell::ShellLayout& Layout() {
                             PercentRefusal},
                            {"decrease", 'd', "PERCENT", "volume PERCENT % (so 150 is louder)",
                             PercentRefusal}},
-              .keys = {shell::kEnterKeyHelp, shell::kEscKeyHelp,
+              .keys = {shell::kEnterKeyHelp, shell::kTabKeysHelp, shell::kEscKeyHelp,
                        "I, D     at Increase/Decrease: louder or softer",
                        "0-9      at Vol Percent: the percentage", shell::kEditKeysHelp},
+              .setting_example = "-i 50",
           },
   };
   return kLayout;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <new>
 
+#include "common/fileio/replacing_file.h"
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/shell.h"
 #include "common/shell/testing/converter_test_fixture.h"
@@ -134,7 +135,12 @@ TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched)
   EXPECT_NE(machine_.console.messages.back().find("DIR.VOC"), std::string::npos);
 
   EXPECT_EQ(Run("IN.VOC NODIR/OUT.VOC", "\r\rI\r0\r"), shell::kExitFailed);
-  EXPECT_NE(machine_.console.messages.back().find("(76)"), std::string::npos);
+  // The window keeps the DOS words; the whole line adds the system's.
+  EXPECT_TRUE(machine_.console.messages.back().ends_with(
+      "OUT.VOC: Path not found (76: No such file or directory)"))
+      << machine_.console.messages.back();
+  EXPECT_NE(Main(0, 12, 49).find("OUT.VOC: Path not found (76)   "), std::string::npos)
+      << Main(0, 12, 49);
   EXPECT_EQ(ReadFile("IN.VOC"), source);
 }
 
@@ -192,7 +198,8 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
       EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
     }
     EXPECT_FALSE(Exists("OUT.VOC"));
-    EXPECT_EQ(machine_.console.errors.back(), "Cannot write OUT.VOC: Disk full (61)");
+    EXPECT_EQ(machine_.console.errors.back(),
+              "Cannot write OUT.VOC: Disk full (61: No space left on device)");
   }
 }
 
@@ -271,7 +278,8 @@ TEST_F(VocGainTest, AShrunkSourceOrAnUnforeseenFailureLeavesTheEarlierTarget) {
 }
 
 // A target with a second hard link is rewritten in place once the data is complete; a
-// copy cut short there says that the target is now incomplete.
+// copy cut short there says that the target is now incomplete, and where the whole new
+// file is.
 TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
   WriteFile("IN.VOC", MakeVocOfLength(20000));
   WriteFile("OUT.VOC", Bytes(700, 7));
@@ -288,14 +296,18 @@ TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
   WriteFile("OUT.VOC", Bytes(700, 7));
   fileio::SyscallFaults faults;
   faults.ShortenNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite), 100);
-  faults.FailNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite) + 1, ENOSPC);
+  faults.FailNth(fileio::Syscall::kWrite, counted.Count(fileio::Syscall::kWrite) + 1, EIO);
+  faults.FixRandom(3);
   {
     fileio::ScopedSyscallFaults installed(faults);
     EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
   }
+  // The whole new file stays under the name the message gives.
+  const std::string kept = fileio::TemporaryName("OUT.VOC", 3);
   EXPECT_EQ(machine_.console.errors.back(),
-            "Cannot write OUT.VOC: Disk full (61); the file is incomplete");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // no temporary
+            "OUT.VOC is incomplete; the whole new file is kept as " + kept);
+  EXPECT_EQ(ReadFile(kept), whole);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
 }
 
 class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs
@@ -312,7 +324,8 @@ TEST_F(VocGainRootTest, AFullDiskRemovesTheTarget) {
   std::system("umount SMALL");
   EXPECT_EQ(status, shell::kExitFailed);
   EXPECT_FALSE(left);
-  EXPECT_NE(machine_.console.messages.back().find("(61)"), std::string::npos);
+  EXPECT_NE(machine_.console.messages.back().find("(61: No space left on device)"),
+            std::string::npos);
 }
 
 class VocGainToolsTest : public VocGainTest {};  // SoX and FFmpeg read what was written

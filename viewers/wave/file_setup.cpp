@@ -29,14 +29,22 @@ constexpr size_t kNameRoom = 54 - kNameColumn - 1;
 
 // The message on the prompt row ("Cannot open NAME: Access denied (75)", the name
 // shortened from the left so that the row holds it) and, whole, on standard error.
-bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
-  const text::NamedText failure = fileio::FailureText(verb, state.file_name, error);
+bool Refuse(viewer::ViewerScreen& screen, WaveState& state, const text::NamedText& failure) {
   state.message = failure.Fitted(pc::GraphicsScreen::kColumns - 2);
   screen.machine.console.Error(failure.Whole());
   state.source.Close();
   state.page_buffer.clear();
   Beep(screen);
   return false;
+}
+
+bool Refuse(viewer::ViewerScreen& screen, WaveState& state, std::string_view verb, int error) {
+  return Refuse(screen, state, fileio::FailureText(verb, state.file_name, error));
+}
+
+// A folder is no sound: said as such, not as the system's refusal to read it.
+text::NamedText DirectoryText(std::string_view name) {
+  return {"Cannot open ", std::string(name), ": it is a directory"};
 }
 
 // Writes `label` at (1, row) in font 1, then `value` at (column, row) in font 3.
@@ -52,9 +60,11 @@ void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int 
 
 std::string WhyNotOpened(std::string_view name) {
   // A pipe or a device is never opened: reading it could wait for ever.
-  if (fileio::KindOfName(name) == fileio::NameKind::kOther) {
+  const fileio::NameKind kind = fileio::KindOfName(name);
+  if (kind == fileio::NameKind::kOther) {
     return text::NamedText{"Cannot open ", std::string(name), ": not a regular file"}.Whole();
   }
+  if (kind == fileio::NameKind::kDirectory) return DirectoryText(name).Whole();
   const fileio::FileHandle file = fileio::FileOpen(name, fileio::Access::kRead);
   if (file == fileio::kNoFile)
     return fileio::FailureText("open", name, fileio::FileError()).Whole();
@@ -78,6 +88,9 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   viewer::DrawGraphArea(screen);
 
   std::string_view step;
+  if (fileio::KindOfName(state.file_name) == fileio::NameKind::kDirectory) {
+    return Refuse(screen, state, DirectoryText(state.file_name));
+  }
   if (const int error = state.source.Open(state.file_name, &step); error != 0) {
     return Refuse(screen, state, step, error);
   }

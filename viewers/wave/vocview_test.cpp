@@ -590,8 +590,7 @@ TEST_F(VocViewTest, NamesThatCannotBeShownBeepAndComeBack) {
   // Keys typed: 12 + 5 + 7 + 2 + 1; the last prompt shows why the directory is not shown.
   ASSERT_EQ(probe_.at_wait.size(), 27u);
   const Pixels& last = probe_.at_wait.back();
-  EXPECT_EQ(CellText(last, kit::KitFont(1), 2, 23, 38, 1),
-            "Cannot open sounds: Access denied (75)");
+  EXPECT_EQ(CellText(last, kit::KitFont(1), 2, 23, 37, 1), "Cannot open sounds: it is a directory");
   EXPECT_EQ(CellText(last, kit::KitFont(1), 2, 22, 17, 1), "Enter File Name: ");
   EXPECT_FALSE(graphics_.screen.active());
 }
@@ -616,7 +615,7 @@ TEST_F(VocViewTest, ErrorsNameTheFileAndWhy) {
   EXPECT_EQ(hm_.console.errors,
             (std::vector<std::string>{"Cannot open missing.voc: File not found (53)",
                                       "Cannot open pipe: not a regular file",
-                                      "Cannot open sounds: Access denied (75)"}));
+                                      "Cannot open sounds: it is a directory"}));
 }
 
 // A file named on the command line, as a file manager passes it.
@@ -658,7 +657,7 @@ TEST_F(VocViewTest, AFileOfTheCommandLineThatCannotBeOpenedEndsWithStatusOne) {
   };
   const Case cases[] = {{"missing.voc", "Cannot open missing.voc: File not found (53)"},
                         {"nowhere/a.voc", "Cannot open nowhere/a.voc: Path not found (76)"},
-                        {"sounds", "Cannot open sounds: Access denied (75)"}};
+                        {"sounds", "Cannot open sounds: it is a directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hm_.console.errors.clear();

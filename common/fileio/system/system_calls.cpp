@@ -28,10 +28,16 @@ int Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int DupAbove(int fd, int lowest) { return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest); }
 DIR* OpenDirectory(const char* path) { return ::opendir(path); }
 int Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int Futimens(int fd, const struct timespec times[2]) { return ::futimens(fd, times); }
+int Fallocate(int fd, int mode, off_t offset, off_t length) {
+  return ::fallocate(fd, mode, offset, length);
+}
+int Fstatvfs(int fd, struct statvfs* info) { return ::fstatvfs(fd, info); }
 int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags) {
   return ::linkat(from_folder, from, to_folder, to, flags);
 }
 int Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
   return LoadedPermCopy(from_path, from, to_path, to);
 }

@@ -107,12 +107,22 @@ DIR* OpenDirectory(const char* path) {
 int Ftruncate(int fd, off_t length) {
   return Injected(Syscall::kTruncate) ? -1 : ::ftruncate(fd, length);
 }
+int Futimens(int fd, const struct timespec times[2]) {
+  return Injected(Syscall::kTruncate) ? -1 : ::futimens(fd, times);
+}
+int Fallocate(int fd, int mode, off_t offset, off_t length) {
+  return Injected(Syscall::kAllocate) ? -1 : ::fallocate(fd, mode, offset, length);
+}
+int Fstatvfs(int fd, struct statvfs* info) {
+  return Injected(Syscall::kStat) ? -1 : ::fstatvfs(fd, info);
+}
 int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int flags) {
   return Injected(Syscall::kLink) ? -1 : ::linkat(from_folder, from, to_folder, to, flags);
 }
 int Fchown(int fd, uid_t owner, gid_t group) {
   return Injected(Syscall::kCarry) ? -1 : ::fchown(fd, owner, group);
 }
+int Fchmod(int fd, mode_t mode) { return Injected(Syscall::kCarry) ? -1 : ::fchmod(fd, mode); }
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
   return Injected(Syscall::kCarry) ? -1 : LoadedPermCopy(from_path, from, to_path, to);
 }

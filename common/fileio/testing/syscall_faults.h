@@ -21,16 +21,17 @@ enum class Syscall {
   kLseek,
   kClose,
   kUnlink,
-  kStat,       // stat, lstat, fstat, readlink, pathconf and access
+  kStat,       // stat, lstat, fstat, fstatvfs, readlink, pathconf and access
   kFcntl,      // moving a new descriptor above the standard handles
   kDirectory,  // opening a directory to list it
   kRename,     // a finished file taking its name
-  kTruncate,   // a file rewritten in place cut to its length
+  kTruncate,   // a file rewritten in place cut to its length, or back with its times
   kLink,       // an unnamed temporary file given a name
-  kCarry,      // owner, mode, ACL and attributes carried to a new file
+  kCarry,      // owner, mode, ACL and attributes carried to a new file, or its mode set
   kPread,      // a read at an offset, the position kept
+  kAllocate,   // the room for a file rewritten in place reserved
 };
-inline constexpr int kSyscallKinds = 14;
+inline constexpr int kSyscallKinds = 15;
 
 class SyscallFaults {
  public:

@@ -51,6 +51,26 @@ inline uint32_t BlockLengthOf(const Bytes& file) {
   return file[27] | (file[28] << 8) | (file[29] << 16);
 }
 
+// The file a target of the single-block file `file` is on disk: the same when it fits
+// one block (BlockLength up to FFFFFFh); otherwise a first block of FFFFFFh, then
+// continuation blocks (type 2) of at most 16,777,215 samples, then the final byte.
+inline Bytes AsChain(const Bytes& file) {
+  constexpr size_t kFull = 0xFFFFFF;
+  if (file.size() <= 31 + kFull) return file;
+  Bytes chain(file.begin(), file.begin() + 32 + (kFull - 2));
+  chain[27] = chain[28] = chain[29] = 0xFF;
+  for (size_t at = chain.size(); at < file.size() - 1;) {
+    const size_t count = std::min(kFull, file.size() - 1 - at);
+    chain.insert(chain.end(), {2, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
+                               static_cast<uint8_t>(count >> 16)});
+    chain.insert(chain.end(), file.begin() + static_cast<ptrdiff_t>(at),
+                 file.begin() + static_cast<ptrdiff_t>(at + count));
+    at += count;
+  }
+  chain.push_back(file.back());
+  return chain;
+}
+
 class ConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -103,13 +103,13 @@ std::vector<uint8_t> WithOwnGlyphs(std::span<const uint8_t> console, int height,
 }  // namespace
 
 std::span<const uint8_t> Vga8x8() {
-  static const std::vector<uint8_t> shapes = WithOwnGlyphs(ConsoleShapes8x8(), 8, k8x8);
-  return shapes;
+  static const std::vector<uint8_t> kShapes = WithOwnGlyphs(ConsoleShapes8x8(), 8, k8x8);
+  return kShapes;
 }
 
 std::span<const uint8_t> Vga8x14() {
-  static const std::vector<uint8_t> shapes = WithOwnGlyphs(ConsoleShapes8x14(), 14, k8x14);
-  return shapes;
+  static const std::vector<uint8_t> kShapes = WithOwnGlyphs(ConsoleShapes8x14(), 14, k8x14);
+  return kShapes;
 }
 
 }  // namespace pc::fonts

@@ -122,12 +122,16 @@ int WriteFilePngs(const std::string& directory, int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     // A size after "c" is a Covox file, after "u" an unknown one; else a VOC file.
     const std::string_view size = argv[i];
-    const std::string_view head = size.starts_with('c')   ? "\xFF\x55\xFF\xAA\xFF"
-                                  : size.starts_with('u') ? "unknown"
-                                                          : "Creative Voice File\x1A";
+    const bool covox = size.starts_with('c');
+    const bool unknown = size.starts_with('u');
+    const std::string_view head = covox     ? "\xFF\x55\xFF\xAA\xFF"
+                                  : unknown ? "unknown"
+                                            : "Creative Voice File\x1A";
+    const long length = std::atol(argv[i] + (covox || unknown ? 1 : 0));
     const int fd = open("TONE.VOC", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const bool made = fd >= 0 && write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
-                      ftruncate(fd, std::atol(argv[i] + (size[0] == 'c' || size[0] == 'u'))) == 0;
+    const bool made = fd >= 0 &&
+                      write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                      ftruncate(fd, length) == 0;
     if (fd >= 0) close(fd);
     if (!made) {
       std::fprintf(stderr, "viewer_demo: cannot make TONE.VOC\n");

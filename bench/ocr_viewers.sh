@@ -7,7 +7,8 @@
 #   1x      the crop at the screen's own size, enlarged 2x by nearest sampling (ImageMagick
 #           -filter point), as the eye sees the pixels;
 #   window  the whole screen as the window shows it on a 1920 x 1080 desktop with a
-#           frame (1406 x 1055: whole multiples 3 x 4 by nearest sampling, then linear down),
+#           frame (1406 x 1055: whole multiples 3 x 4 by nearest sampling, then averaged down
+#           over each window pixel's box, as the window does),
 #           the same place cut out as it is.
 # Blanks are left out of the comparison. Prints one line per text and scale, "ok" or
 # "NOT"; exits 1 when any reading differs. A check to run and report, not a test: OCR
@@ -34,7 +35,7 @@ window_w=1406
 window_h=1055
 for png in "$work"/*.png; do
   [[ $png == *-window.png || $png == *-crop* ]] && continue
-  convert "$png" -filter point -resize 300%x400% -filter triangle -resize "${window_w}x${window_h}!" \
+  convert "$png" -filter point -resize 300%x400% -filter box -resize "${window_w}x${window_h}!" \
     "${png%.png}-window.png"
 done
 

@@ -53,19 +53,19 @@ constexpr Art k8x14[] = {
 )"},
 };
 
-// The 8 x 8 cells: 0 round (the console's 0 has a dot that reads as 6 beside a 6), 3
+// The 8 x 8 cells: 0 as a narrow box (the console's has a dot that reads as 6 after a 6), 3
 // with a flat top and a diagonal (the round one reads as "a" in small numbers), S as wide
 // as the other capitals (the console's narrow one reads as F), and V as wide as the cell
 // at its top.
 constexpr Art k8x8[] = {
     {"03SV", 0, R"(
-..###... ######.. .#####.. ##....##
-.##.##.. ....##.. ##...##. ##....##
-##...##. ...##... ##...... ##....##
-##...##. ..####.. .#####.. .##..##.
-##...##. .....##. .....##. .##..##.
-.##.##.. ##...##. ##...##. ..####..
-..###... .#####.. .#####.. ...##...
+.####... ######.. .#####.. ##....##
+##..##.. ....##.. ##...##. ##....##
+##..##.. ...##... ##...... ##....##
+##..##.. ..####.. .#####.. .##..##.
+##..##.. .....##. .....##. .##..##.
+##..##.. ##...##. ##...##. ..####..
+.####... .#####.. .#####.. ...##...
 ........ ........ ........ ........
 )"},
 };

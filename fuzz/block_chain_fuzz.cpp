@@ -1,10 +1,10 @@
 // Long block chains: the input describes blocks, which are built into a VOC file of up to
-// 20 MB, so that chains far longer than a raw input reaches (the silence chains whose
+// 1 MB, so that chains far longer than a raw input reaches (the silence chains whose
 // samples pass 2^24 or 2^32) are read by the source view and converted by a whole run on a
-// headless machine. The view must match the chain's decode; the run must end (no crash, no
-// hang, no target past the file size limit set here) and leave every source byte as it
-// was; a VOCGAIN or VOCBACK run that ends well writes a target as long as its source
-// stands for (at least the prefix), which a VOC block can hold.
+// headless machine (a run whose sound fits a VOC block only up to 512 KB of it). The view must
+// match the chain's decode; the run must end (no crash, no hang, no target past the file size limit
+// set here) and leave every source byte as it was; a VOCGAIN or VOCBACK run that ends well writes a
+// target as long as its source stands for (at least the prefix), which a VOC block can hold.
 //
 // Input: byte 0 picks the converter (bits 0-1: VOCGAIN, VOCPACE, VOCBACK, VOCBLEND); bit 2
 // puts an earlier file where the target goes; bit 3 leaves the final terminator off; bit 4
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,7 +48,17 @@ using fuzz::FuzzFolder;
 
 using Converter = int (*)(pc::Machine&, const pc::CommandLine&);
 constexpr Converter kConverters[] = {gain::VocGain, pace::VocPace, back::VocBack, blend::VocBlend};
-constexpr size_t kMostBytes = 20 << 20;  // all sources together
+// All sources together: enough for a silence chain past 2^32 samples (65,536 blocks of 7
+// bytes) and for data blocks across many 128 KB batches, little enough that a run takes
+// milliseconds.
+constexpr size_t kMostBytes = 1 << 20;
+// Views longer than this are read at their ends and in pieces between.
+constexpr uint64_t kMostReadWhole = 1 << 20;
+// A run converts the sound its sources stand for when that is at most this long, or too
+// long for a VOC block (refused before a byte is written): between the two nothing in the
+// run changes with the length but the time it takes, which would leave a few inputs a
+// second.
+constexpr uint64_t kMostConverted = 512 << 10;
 constexpr size_t kBlockSize = 7;
 constexpr uint8_t kSecondSource = 0xFF;
 
@@ -58,9 +69,8 @@ Bytes Header() {
   return file;
 }
 
-// Appends one block, cut short where the sources would pass kMostBytes.
-void AddBlock(Bytes& file, size_t& budget, uint8_t type, uint32_t length, uint8_t fill,
-              uint8_t time_constant) {
+// One block, its data no longer than `budget`.
+Bytes MakeBlock(size_t budget, uint8_t type, uint32_t length, uint8_t fill, uint8_t time_constant) {
   Bytes block = {type};
   if (type != 0) {
     const uint32_t field = type == 3 ? 3 : length;
@@ -76,9 +86,24 @@ void AddBlock(Bytes& file, size_t& budget, uint8_t type, uint32_t length, uint8_
       block.resize(4 + std::min<size_t>(length, budget), fill);
     }
   }
-  const size_t taken = std::min(block.size(), budget);
-  file.insert(file.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(taken));
-  budget -= taken;
+  return block;
+}
+
+// Appends `copies` of a block, cut short where the sources would pass kMostBytes; the
+// copies are doubled in place, so that 65,536 small blocks cost a few copies of memory.
+void AddBlocks(Bytes& file, size_t& budget, const Bytes& block, uint32_t copies) {
+  const size_t wanted = std::min<size_t>(block.size() * size_t{copies}, budget);
+  const size_t start = file.size();
+  file.resize(start + wanted);
+  uint8_t* const out = file.data() + start;
+  size_t done = std::min(block.size(), wanted);
+  std::memcpy(out, block.data(), done);
+  while (done < wanted) {
+    const size_t count = std::min(done, wanted - done);
+    std::memcpy(out + done, out, count);
+    done += count;
+  }
+  budget -= wanted;
 }
 
 std::string Keys(int converter, uint8_t choice, uint8_t setting) {
@@ -116,9 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint32_t length = input[at + 1] | input[at + 2] << 8 | input[at + 3] << 16;
     const uint32_t copies = (input[at + 4] | input[at + 5] << 8) + 1u;
-    for (uint32_t copy = 0; copy < copies && budget > 0; ++copy) {
-      AddBlock(sources.back(), budget, type, length, input[at + 6], time_constant);
-    }
+    AddBlocks(sources.back(), budget, MakeBlock(budget, type, length, input[at + 6], time_constant),
+              copies);
   }
   if (blend && sources.size() == 1) sources.push_back(sources.front());
   for (Bytes& source : sources) {
@@ -132,11 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<fuzz::Decoded> decoded;
   for (size_t i = 0; i < names.size(); ++i) {
     FuzzFolder::Write(names[i], sources[i]);
-    decoded.push_back(fuzz::CheckView(names[i], sources[i]));
+    decoded.push_back(fuzz::CheckView(names[i], sources[i], kMostReadWhole));
   }
   if ((choice & 4) != 0) FuzzFolder::Write(target, Bytes(100, 7));
   std::vector<std::string> words = names;
   words.push_back(target);
+
+  uint64_t longest = 0;
+  for (const fuzz::Decoded& view : decoded) longest = std::max(longest, view.length);
+  if (longest > kMostConverted && voc::LengthFits(static_cast<int64_t>(longest))) return 0;
 
   pc::NoteStopSignal(0);
   fileio::FileSetError(0);
@@ -156,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool stopped = (choice & 0x10) != 0;
   if (status == 0 && (converter == 0 || converter == 2) && !stopped) {
-    // A source shorter than the 32-byte prefix still gets the whole prefix.
-    const uint64_t length = std::max<uint64_t>(decoded.front().length, voc::kPrefixSize);
+    // A source shorter than the 32-byte prefix still gets the whole prefix; VOCBACK gives
+    // one without sound the prefix and its own terminator.
+    const uint64_t length =
+        std::max<uint64_t>(decoded.front().length, voc::kPrefixSize + (converter == 2 ? 1 : 0));
     const uint64_t written = FuzzFolder::Read(target).size();
     // A target too long for one block is a chain, longer by its continuation heads.
     if (written != static_cast<uint64_t>(voc::ChainLength(static_cast<int64_t>(length)))) {

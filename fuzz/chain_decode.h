@@ -26,7 +26,8 @@ using voc::SourceView;
 using Verdict = SourceCheck::Verdict;
 
 constexpr size_t kFirstHead = 26;
-// Views longer than this are read at their two ends and in pieces between, not whole.
+// Views longer than this (by default) are read at their two ends and in pieces between,
+// not whole.
 constexpr uint64_t kMostReadWhole = uint64_t{32} << 20;
 
 // Bytes [at, at + length) of what the file stands for, from the file or silence.
@@ -165,8 +166,13 @@ inline Decoded Decode(const Bytes& f) {
 // Piece sizes for the reads, drawn from the input itself so that a crash replays.
 class Sizes {
  public:
+  // Seeded from the file's head and tail: enough to differ between inputs, and cheap for
+  // a file of a megabyte.
   explicit Sizes(const Bytes& f) {
-    for (const uint8_t b : f) state_ = state_ * 31 + b;
+    const size_t ends = std::min<size_t>(f.size(), 4096);
+    for (size_t i = 0; i < ends; ++i) state_ = state_ * 31 + f[i];
+    for (size_t i = f.size() - ends; i < f.size(); ++i) state_ = state_ * 31 + f[i];
+    state_ = state_ * 31 + f.size();
   }
   uint64_t Next() {
     state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -211,7 +217,8 @@ inline void ReadForward(SourceView& view, const Bytes& file, const Decoded& expe
 
 // Opens `name`, which holds `file`, through the source view and checks the view against
 // the decode; gives the decode.
-inline Decoded CheckView(const std::string& name, const Bytes& file) {
+inline Decoded CheckView(const std::string& name, const Bytes& file,
+                         uint64_t most_read_whole = kMostReadWhole) {
   Decoded expected = Decode(file);
   const fileio::FileHandle handle = fileio::FileOpen(name, fileio::Access::kRead);
   Expect(handle != fileio::kNoFile, "the source does not open");
@@ -229,7 +236,7 @@ inline Decoded CheckView(const std::string& name, const Bytes& file) {
     Expect(std::equal(view.prefix().begin(), view.prefix().end(), expected.prefix.begin()),
            "prefix() differs from the decode");
     Sizes sizes(file);
-    if (length <= kMostReadWhole) {
+    if (length <= most_read_whole) {
       ReadForward(view, file, expected, sizes, voc::kPrefixSize, length);
       for (uint64_t end = length; end > voc::kPrefixSize;) {
         const uint64_t count = std::min(sizes.Next(), end - voc::kPrefixSize);
@@ -238,9 +245,9 @@ inline Decoded CheckView(const std::string& name, const Bytes& file) {
       }
     } else {
       // Both ends whole, and pieces anywhere between.
-      constexpr uint64_t kEnd = uint64_t{1} << 20;
-      ReadForward(view, file, expected, sizes, voc::kPrefixSize, kEnd);
-      ReadForward(view, file, expected, sizes, length - kEnd, length);
+      const uint64_t end_size = std::min(uint64_t{1} << 20, most_read_whole / 4);
+      ReadForward(view, file, expected, sizes, voc::kPrefixSize, end_size);
+      ReadForward(view, file, expected, sizes, length - end_size, length);
       for (int i = 0; i < 256; ++i) {
         const uint64_t at = voc::kPrefixSize + sizes.Below(length - voc::kPrefixSize);
         ReadAndCompare(view, file, expected, at, std::min(sizes.Next(), length - at));

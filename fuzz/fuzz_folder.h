@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,9 +41,16 @@ class FuzzFolder {
               static_cast<std::streamsize>(bytes.size()));
     if (!out) Die("writing " + name);
   }
+  // In one read: a byte at a time through an iterator would cost more than the run.
   static Bytes Read(const std::string& name) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(name, error);
+    if (error) return {};
+    Bytes bytes(static_cast<size_t>(size));
     std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
   }
 
   // A broken property of the code under test: libFuzzer keeps the input as a crash.

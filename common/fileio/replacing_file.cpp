@@ -113,11 +113,52 @@ size_t WriteAll(int fd, const uint8_t* data, size_t size, bool stoppable, int* e
   return done;
 }
 
-// The mode a plain creation gives a new file: 0666 less the umask.
-mode_t NewFileMode() {
+// What a plain creation asks for: read and write for everyone, less the umask, or less
+// what the folder's default ACL gives.
+constexpr mode_t kAskedMode = 0666;
+
+// The ACL a plain creation in `folder` gives a new file: the folder's default ACL with the
+// owner, other and mask (or group) entries narrowed by the mode asked for, as the kernel
+// narrows them. False where the folder has no default ACL.
+bool PlainCreationAcl(const std::string& folder, std::vector<uint8_t>* acl) {
+  // An ACL attribute: a 4-byte version, then entries of a 16-bit tag, a 16-bit
+  // permission and a 32-bit id, little-endian.
+  constexpr size_t kHead = 4, kEntry = 8;
+  constexpr uint16_t kUserObject = 0x01, kGroupObject = 0x04, kMask = 0x10, kOther = 0x20;
+  constexpr const char* kDefault = "system.posix_acl_default";
+  const ssize_t size = sys::GetAttribute(folder.c_str(), kDefault, nullptr, 0);
+  if (size <= 0) return false;
+  acl->resize(static_cast<size_t>(size));
+  const ssize_t got = sys::GetAttribute(folder.c_str(), kDefault, acl->data(), acl->size());
+  if (got < static_cast<ssize_t>(kHead) || (static_cast<size_t>(got) - kHead) % kEntry != 0) {
+    return false;
+  }
+  acl->resize(static_cast<size_t>(got));
+  const auto tag_at = [&](size_t at) {
+    return static_cast<uint16_t>((*acl)[at] | (*acl)[at + 1] << 8);
+  };
+  bool has_mask = false;
+  for (size_t at = kHead; at < acl->size(); at += kEntry) has_mask |= tag_at(at) == kMask;
+  for (size_t at = kHead; at < acl->size(); at += kEntry) {
+    const uint16_t tag = tag_at(at);
+    int allowed = 7;
+    if (tag == kUserObject) allowed = (kAskedMode >> 6) & 7;
+    if (tag == kOther) allowed = kAskedMode & 7;
+    if (tag == kMask || (tag == kGroupObject && !has_mask)) allowed = (kAskedMode >> 3) & 7;
+    (*acl)[at + 2] = static_cast<uint8_t>((*acl)[at + 2] & allowed);
+  }
+  return true;
+}
+
+// A new file's mode (and ACL), as a plain creation in `folder` gives it.
+int GiveNewFileMode(int fd, const std::string& folder) {
+  std::vector<uint8_t> acl;
+  if (PlainCreationAcl(folder, &acl)) {
+    return sys::SetAttribute(fd, "system.posix_acl_access", acl.data(), acl.size());
+  }
   const mode_t mask = umask(0);
   umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
+  return sys::Fchmod(fd, static_cast<mode_t>(kAskedMode & ~mask));
 }
 
 // While a target is rewritten in place, every signal that can be held is held, so that
@@ -389,7 +430,7 @@ bool ReplacingFile::Commit() {
   if (target_ >= 0) {
     sys::Close(target_);
     target_ = -1;
-  } else if (sys::Fchmod(temporary_, NewFileMode()) != 0) {
+  } else if (GiveNewFileMode(temporary_, FolderOf(final_)) != 0) {
     // A new file ends with the mode a plain creation gives it.
     return FailAt("replace", errno);
   }

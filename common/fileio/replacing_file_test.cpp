@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,16 +145,29 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       {"the cut to the new length fails",
        [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true},
   };
-  for (const bool unnamed : {true, false}) {
+  // Where the data waits: unnamed or named beside the target, or in $TMPDIR where the
+  // folder takes no new file; the whole new file is kept there.
+  fs::create_directory("tmp");
+  setenv("TMPDIR", (directory_ / "tmp").c_str(), 1);
+  const struct {
+    const char* way;
+    int second_open;  // the errno of the second open, the folder's temporary file
+    std::string kept;
+  } ways[] = {
+      {"unnamed", 0, TemporaryName("OUT.VOC", 5)},
+      {"named", EOPNOTSUPP, TemporaryName("OUT.VOC", 5)},
+      {"in $TMPDIR", EACCES, TemporaryName((directory_ / "tmp/OUT.VOC").string(), 5)},
+  };
+  for (const auto& way : ways) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+      SCOPED_TRACE(std::string(c.what) + ", " + way.way);
       WriteFile("OUT.VOC", std::string(5000, 'o'));
       struct timespec old_times[2] = {{1000, 0}, {2000, 0}};
       ASSERT_EQ(utimensat(AT_FDCWD, "OUT.VOC", old_times, 0), 0);
       fs::create_hard_link("OUT.VOC", "OTHER.VOC");
       SyscallFaults faults;
       faults.FixRandom(5);
-      if (!unnamed) faults.FailNth(Syscall::kOpen, 2, EOPNOTSUPP);
+      if (way.second_open != 0) faults.FailNth(Syscall::kOpen, 2, way.second_open);
       c.plan(faults);
       ReplacingFile file;
       {
@@ -163,13 +177,12 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       EXPECT_NE(FileError(), 0);
       EXPECT_EQ(file.failed_step(), "write");
       EXPECT_EQ(file.incomplete(), c.incomplete);
-      std::vector<std::string> entries{"OTHER.VOC", "OUT.VOC"};
       if (c.incomplete) {
         // The earlier sound is gone; the whole new one stays under the name the message
         // gives.
-        EXPECT_EQ(file.kept_as(), TemporaryName("OUT.VOC", 5));
+        EXPECT_EQ(file.kept_as(), way.kept);
         EXPECT_EQ(ReadFile(file.kept_as()), "new sound");
-        entries.insert(entries.begin(), file.kept_as());
+        fs::remove(file.kept_as());
       } else {
         EXPECT_EQ(file.kept_as(), "");
         struct stat info {};
@@ -178,10 +191,13 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
         EXPECT_EQ(info.st_atim.tv_sec, 1000);
         EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
       }
-      EXPECT_EQ(Entries(), entries);
-      for (const std::string& name : entries) fs::remove(name);
+      EXPECT_EQ(Entries(), (std::vector<std::string>{"OTHER.VOC", "OUT.VOC", "tmp"}));
+      EXPECT_EQ(Entries("tmp"), std::vector<std::string>{});
+      fs::remove("OTHER.VOC");
+      fs::remove("OUT.VOC");
     }
   }
+  unsetenv("TMPDIR");
 }
 
 // Every temporary file is the user's alone from its first instant, and a new target takes
@@ -226,6 +242,45 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
     fs::remove("NEW.VOC");
   }
   umask(mask);
+}
+
+// In a folder with a default ACL a new target takes what a plain creation there gives it:
+// that ACL, narrowed by the mode 0666 a creation asks for (the umask plays no part).
+TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
+  fs::create_directory("shared");
+  // user::rwx user:65534:rw- group::r-- mask::rw- other::---
+  const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(tag),      static_cast<uint8_t>(tag >> 8),
+                                static_cast<uint8_t>(perm),     static_cast<uint8_t>(perm >> 8),
+                                static_cast<uint8_t>(id),       static_cast<uint8_t>(id >> 8),
+                                static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
+  };
+  const auto acl = [&](uint16_t owner) {
+    std::vector<uint8_t> blob = {2, 0, 0, 0};
+    for (const auto& e : {entry(0x01, owner, ~0u), entry(0x02, 6, 65534), entry(0x04, 4, ~0u),
+                          entry(0x10, 6, ~0u), entry(0x20, 0, ~0u)}) {
+      blob.insert(blob.end(), e.begin(), e.end());
+    }
+    return blob;
+  };
+  const std::vector<uint8_t> folder_default = acl(7);
+  if (setxattr("shared", "system.posix_acl_default", folder_default.data(), folder_default.size(),
+               0) != 0) {
+    GTEST_SKIP() << "this file system keeps no ACL";
+  }
+  const mode_t mask = umask(077);
+  ReplacingFile file;
+  ASSERT_TRUE(Replace("shared/NEW.VOC", "new sound", file)) << FileError();
+  umask(mask);
+  struct stat info {};
+  stat("shared/NEW.VOC", &info);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+  std::vector<uint8_t> given(256);
+  const ssize_t size =
+      getxattr("shared/NEW.VOC", "system.posix_acl_access", given.data(), given.size());
+  ASSERT_GT(size, 0);
+  given.resize(static_cast<size_t>(size));
+  EXPECT_EQ(given, acl(6));
 }
 
 // Refusals before anything is written, each with the number its message gives.

@@ -48,8 +48,12 @@ int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int
 // Carry a replaced file's owner and group, its mode and ACL (libacl), and its extended
 // attributes (libattr) over to the file that takes its place.
 int Fchown(int fd, uid_t owner, gid_t group);
-// A new target's mode, set on its temporary file before it takes its name.
+// A new target's mode, set on its temporary file before it takes its name; where its
+// folder has a default ACL, the ACL a plain creation would give it (extended attributes
+// system.posix_acl_default and system.posix_acl_access).
 int Fchmod(int fd, mode_t mode);
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size);
+int SetAttribute(int fd, const char* name, const void* value, size_t size);
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to);
 int CopyAttributes(const char* from_path, int from, const char* to_path, int to);
 // What a symbolic link names; a folder's longest name (pathconf's _PC_NAME_MAX); whether

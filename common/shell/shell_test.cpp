@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/shell/batch.h"
 #include "common/shell/testing/converter_test_fixture.h"
+#include "pc/stop_signal.h"
 
 namespace shell {
 namespace {
@@ -202,6 +209,82 @@ TEST(NameFromFieldTest, KeepsALongNameTheFieldStillShows) {
   EXPECT_EQ(NameFromField(FieldText("EDITED.VOC"), long_name), "EDITED.VOC");
   EXPECT_EQ(NameFromField(FieldText("  LEAD.VOC"), ""), "  LEAD.VOC");
   EXPECT_EQ(NameFromField(FieldText(""), "X"), "");
+}
+
+// Each file of a batch ends as its entry says; a stop signal arrives during the one
+// marked so.
+struct Script {
+  std::vector<int> statuses{};
+  size_t signalled = SIZE_MAX;
+  std::vector<std::string> targets{};  // as each run got them
+};
+Script* script = nullptr;
+
+int Convert(ConverterShell& shell) {
+  const size_t index = script->targets.size();
+  script->targets.push_back(shell.target_name);
+  if (index == script->signalled) {
+    pc::NoteStopSignal(SIGINT);
+    return 128 + SIGINT;
+  }
+  return script->statuses.at(index);
+}
+
+class BatchTest : public testing::ConverterTest {
+ protected:
+  void TearDown() override {
+    pc::NoteStopSignal(0);
+    script = nullptr;
+    ConverterTest::TearDown();
+  }
+};
+
+TEST_F(BatchTest, EachSourceRunsInTurnAndTheLastLineCountsHowTheyEnded) {
+  for (const char* name : {"A.VOC", "B.VOC", "C.VOC", "D.VOC"}) WriteFile(name, Bytes(40, 1));
+  std::filesystem::create_directory("OUT");
+  WriteFile("OUT/D.VOC", Bytes{1});
+  const struct {
+    const char* what;
+    const char* command_line;
+    Script script;
+    int status;
+    std::vector<std::string> targets;
+    std::string last;  // the last line on the console
+  } cases[] = {
+      {"every way a file can end",
+       "-l 1 -n -t OUT A.VOC ./B.VOC MISSING.VOC C.VOC D.VOC",
+       {{0, 2, 1}},
+       2,
+       {"OUT/A.VOC", "OUT/B.VOC", "OUT/C.VOC"},
+       "test: 5 files: 1 written, 1 left as they were, 2 refused, 1 failed"},
+      {"a stop signal during the second",
+       "-l 1 -t OUT/ A.VOC B.VOC C.VOC",
+       {{0}, 1},
+       128 + SIGINT,
+       {"OUT/A.VOC", "OUT/B.VOC"},
+       "test: 3 files: 1 written; interrupted after 1"},
+      {"one source: no count", "-l 1 -t OUT A.VOC", {{0}}, 0, {"OUT/A.VOC"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script run = c.script;
+    script = &run;
+    machine_.console.notes.clear();
+    ConverterShell shell(machine_.machine(), TestLayout());
+    ASSERT_EQ(shell.StartUp(pc::CommandLine(c.command_line)), ConverterShell::Start::kMainScreen);
+    EXPECT_EQ(RunBatch(shell, Convert), c.status);
+    pc::NoteStopSignal(0);
+    EXPECT_EQ(run.targets, c.targets);
+    EXPECT_EQ(machine_.console.notes.empty() ? "" : machine_.console.notes.back(), c.last);
+  }
+}
+
+TEST_F(BatchTest, TheLastComponentIsTheSourcesOwn) {
+  const struct {
+    const char* name;
+    const char* last;
+  } cases[] = {{"b.voc", "b.voc"}, {"dir/b.voc", "b.voc"}, {"/x/y/b.voc//", "b.voc"}};
+  for (const auto& c : cases) EXPECT_EQ(LastComponent(c.name), c.last) << c.name;
 }
 
 }  // namespace

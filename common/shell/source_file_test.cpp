@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/testing/converter_test_fixture.h"
 
 namespace shell {
@@ -47,6 +51,27 @@ class PipedStandardInput {
     close(ends[0]);
   }
   ~PipedStandardInput() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+// Standard input from a file that holds `bytes`, for the test's lifetime.
+class FileOnStandardInput {
+ public:
+  explicit FileOnStandardInput(const Bytes& bytes) {
+    saved_ = dup(STDIN_FILENO);
+    FILE* file = std::tmpfile();
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fflush(file);
+    lseek(fileno(file), 0, SEEK_SET);
+    dup2(fileno(file), STDIN_FILENO);
+    std::fclose(file);
+  }
+  ~FileOnStandardInput() {
     dup2(saved_, STDIN_FILENO);
     close(saved_);
   }
@@ -114,25 +139,83 @@ TEST_F(SourceFileTest, StandardInputIsASourceOnlyInAPlainRunAndReadsLikeAFile) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
 }
 
+// Rewritten in place with the same length: the modification time shows it, and where
+// that was put back, the change time still does.
 TEST_F(SourceFileTest, AFileWrittenAfterItWasOpenedHasChanged) {
-  WriteFile("in.voc", testing::MakeVocOfLength(5000));
-  // Opened with times an hour old, so that any write shows whatever the clock's grain.
-  std::filesystem::last_write_time(
-      "in.voc", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  ConverterShell shell(machine_.machine(), TestLayout());
-  SourceFile source(shell, "in.voc");
-  ASSERT_TRUE(source.Open());
-  EXPECT_TRUE(source.Unchanged());
-  {
-    const int fd = open("in.voc", O_WRONLY);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(pwrite(fd, "zz", 2, 100), 2);  // same length, other bytes
-    close(fd);
+  for (const bool times_put_back : {false, true}) {
+    SCOPED_TRACE(times_put_back ? "modification time put back" : "plain write");
+    machine_.console.errors.clear();
+    WriteFile("in.voc", testing::MakeVocOfLength(5000));
+    // Opened with times an hour old, so that any write shows whatever the clock's grain.
+    std::filesystem::last_write_time(
+        "in.voc", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ConverterShell shell(machine_.machine(), TestLayout());
+    SourceFile source(shell, "in.voc");
+    ASSERT_TRUE(source.Open());
+    EXPECT_TRUE(source.Unchanged());
+    // The change time has a coarse grain: the write comes a grain later.
+    usleep(30'000);
+    {
+      const int fd = open("in.voc", O_WRONLY);
+      ASSERT_GE(fd, 0);
+      struct stat before {};
+      fstat(fd, &before);
+      EXPECT_EQ(pwrite(fd, "zz", 2, 100), 2);  // same length, other bytes
+      if (times_put_back) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        EXPECT_EQ(futimens(fd, times), 0);
+      }
+      close(fd);
+    }
+    EXPECT_FALSE(source.Unchanged());
+    EXPECT_EQ(source.exit_status(), kExitFailed);
+    ASSERT_FALSE(machine_.console.errors.empty());
+    EXPECT_EQ(machine_.console.errors.back(), "in.voc changed while it was read");
   }
-  EXPECT_FALSE(source.Unchanged());
-  EXPECT_EQ(source.exit_status(), kExitFailed);
-  ASSERT_FALSE(machine_.console.errors.empty());
-  EXPECT_EQ(machine_.console.errors.back(), "in.voc changed while it was read");
+}
+
+// Standard input's copy fails as the file layer says: a failed write into the copy and a
+// full $TMPDIR name the temporary folder, a read error of standard input does not, and no
+// failure is taken for the end of the stream.
+TEST_F(SourceFileTest, AFailedCopyOfStandardInputIsTold) {
+  const Bytes sound = testing::MakeVocOfLength(300'000);
+  const struct {
+    const char* what;
+    std::function<void(fileio::SyscallFaults&)> plan;
+    const char* message;
+  } cases[] = {
+      {"a write into the copy fails",
+       [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kWrite, 2, EIO); },
+       "Cannot read -: Device I/O error (57: Input/output error) in the temporary folder "},
+      {"$TMPDIR is full",
+       [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kWrite, 1, ENOSPC); },
+       "Cannot read -: Disk full (61: No space left on device) in the temporary folder "},
+      {"standard input cannot be read",
+       [](fileio::SyscallFaults& faults) { faults.FailNth(fileio::Syscall::kRead, 2, EIO); },
+       "Cannot read -: Device I/O error (57: Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine_.console.errors.clear();
+    FileOnStandardInput input(sound);
+    ConverterShell shell(machine_.machine(), TestLayout());
+    shell.set_plain_tool(true);
+    SourceFile source(shell, "-");
+    fileio::SyscallFaults faults;
+    c.plan(faults);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_FALSE(source.Open());
+    }
+    EXPECT_EQ(source.exit_status(), kExitFailed);
+    ASSERT_FALSE(machine_.console.errors.empty());
+    const std::string& told = machine_.console.errors.back();
+    EXPECT_EQ(told.substr(0, std::string(c.message).size()), c.message);
+    EXPECT_EQ(told.find("temporary folder") != std::string::npos,
+              std::string(c.message).find("temporary folder") != std::string::npos)
+        << told;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp"));
+  }
 }
 
 }  // namespace

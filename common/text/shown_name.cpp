@@ -165,7 +165,7 @@ std::string EscapedName(std::string_view name) {
 }
 
 std::string ShownValue(std::string_view value) {
-  const std::string shown = EscapedName(value);
+  std::string shown = EscapedName(value);
   if (shown.size() <= kLongestShownValue + kDots.size()) return shown;
   // Characters, not bytes: an escape or a letter's UTF-8 bytes count as one.
   const auto character_length = [&shown](size_t at) {

@@ -21,10 +21,30 @@ TEST(ShownNameTest, ControlCharactersAreEscapedAsLsDoes) {
       {std::string("nul\0.voc", 8), "nul\\000.voc"},
       {"del\x7f", "del\\177"},
       {"back\\slash", "back\\\\slash"},
-      {"caf\xc3\xa9.voc", "caf\xc3\xa9.voc"},  // bytes above 127 are no control characters
+      {"caf\xc3\xa9.voc", "caf\xc3\xa9.voc"},  // a letter's bytes above 127 stay
+      // The C1 controls, as a byte of their own or in UTF-8; a letter whose second byte
+      // lies in 80h to 9Fh is no control.
+      {"csi\x9b"
+       "31m",
+       "csi\\23331m"},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi\\302\\23331m"},
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "\\302\\200\\302\\237\xc2\xa0"},
+      {"\xc5\x9b.voc", "\xc5\x9b.voc"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapedName(c.name), c.shown) << c.shown;
+}
+
+// A value that a message repeats is escaped, and shows at most its first 20 characters.
+TEST(ShownNameTest, LongValuesAreCutAfterTwentyCharacters) {
+  EXPECT_EQ(ShownValue("50"), "50");
+  EXPECT_EQ(ShownValue(std::string(23, '9')), std::string(23, '9'));
+  EXPECT_EQ(ShownValue(std::string(100000, '9')), std::string(20, '9') + "...");
+  EXPECT_EQ(ShownValue(std::string(19, 'a') + "\x1b[2J" + std::string(10, 'b')),
+            std::string(19, 'a') + "\\033...");
+  EXPECT_EQ(ShownValue(std::string(30, 'e') + "\xc3\xa9"), std::string(20, 'e') + "...");
 }
 
 TEST(ShownNameTest, LongNamesAreShortenedFromTheLeft) {

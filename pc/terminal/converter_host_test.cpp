@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -70,8 +71,16 @@ class PtyRun {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    // The program starts once the terminal's modes before it are read.
+    int go[2];
+    EXPECT_EQ(pipe(go), 0);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      close(go[1]);
+      char byte;
+      while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      close(go[0]);
       if (term != nullptr) {
         setenv("TERM", term, 1);
       } else {
@@ -82,7 +91,10 @@ class PtyRun {
       _exit(RunConverter("vocgain", 1, argv, program));
     }
     EXPECT_GT(pid_, 0);
+    close(go[0]);
     tcgetattr(master_, &modes_before_);
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
   }
   ~PtyRun() {
     if (pid_ > 0 && !waited_) {
@@ -256,7 +268,12 @@ TEST(ConverterHostPtyTest, ASecondStopSignalEndsTheProgramAtOnce) {
   const auto sent = std::chrono::steady_clock::now();
   EXPECT_EQ(run.WaitStatus(), 1000 + SIGTERM);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
-  EXPECT_NE(run.output().find(kLeaveAlternate), std::string::npos);
+  const size_t left = run.output().find(kLeaveAlternate);
+  ASSERT_NE(left, std::string::npos);
+  // Its line still comes, once, on the terminal's own screen.
+  const size_t line = run.output().find("vocgain: interrupted", left);
+  EXPECT_NE(line, std::string::npos) << run.output().substr(left);
+  EXPECT_EQ(run.output().find("vocgain: interrupted", line + 1), std::string::npos);
   EXPECT_TRUE(run.ModesAsBefore());
 }
 

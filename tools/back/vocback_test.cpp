@@ -129,8 +129,8 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
     const std::string length = std::to_string(source.size());
     const std::string count = std::to_string(source.size() - 1);
     EXPECT_EQ(Main(2, 8, 19), "Sample Rate:  10989");
-    EXPECT_EQ(Main(2, 9, 14 + length.size()), "File Length:  " + length);
-    EXPECT_EQ(Main(3, 10, 13 + count.size() + 1), "Bytes Read:  " + count + " ");
+    EXPECT_EQ(Main(2, 9, 14 + static_cast<int>(length.size())), "File Length:  " + length);
+    EXPECT_EQ(Main(3, 10, 13 + static_cast<int>(count.size()) + 1), "Bytes Read:  " + count + " ");
     EXPECT_EQ(Main(29, 11, 19), "Press [ESC] to Exit");
   }
 }
@@ -172,6 +172,8 @@ TEST_F(VocBackTest, EscStopsAfterAChunkAndAsksToKeepThePart) {
       Bytes expected = Reversed(source, c.first);
       const auto block_length = voc::BlockLengthBytes(c.block_length);
       std::copy(block_length.begin(), block_length.end(), expected.begin() + 27);
+      // An empty or short target fails here, before its head is read.
+      ASSERT_EQ(target.size(), expected.size());
       EXPECT_EQ(target, expected);
       EXPECT_EQ(BlockLengthOf(target), c.block_length);
       EXPECT_EQ(Main(26, 11, 22), "Keep OUT.VOC? (Y/N)   ");

@@ -342,8 +342,9 @@ TEST_F(CommandLineToolsTest, ManySourcesGoIntoAFolderUnderTheirOwnNames) {
     // What a run of each source on its own writes.
     std::vector<Bytes> alone;
     for (const char* source : {"in.voc", "two.voc"}) {
-      ASSERT_EQ(RunIn(dir_, program + " -q " + setting + " " + source + " alone.voc", "").status,
-                0);
+      std::string command = program;
+      command.append(" -q ").append(setting).append(" ").append(source).append(" alone.voc");
+      ASSERT_EQ(RunIn(dir_, command, "").status, 0);
       alone.push_back(ReadFile(dir_ / "alone.voc"));
     }
     const Bytes in = ReadFile(dir_ / "in.voc");
@@ -351,7 +352,9 @@ TEST_F(CommandLineToolsTest, ManySourcesGoIntoAFolderUnderTheirOwnNames) {
       SCOPED_TRACE(program + " " + c.names);
       fs::remove_all(dir_ / "out");
       fs::create_directory(dir_ / "out");
-      const Ran run = RunIn(dir_, program + " " + setting + " " + c.names, "");
+      std::string command = program;
+      command.append(" ").append(setting).append(" ").append(c.names);
+      const Ran run = RunIn(dir_, command, "");
       EXPECT_EQ(run.status, c.status) << run.err;
       const size_t end = run.err.empty() ? 0 : run.err.size() - 1;
       const size_t start = run.err.rfind('\n', end == 0 ? 0 : end - 1);

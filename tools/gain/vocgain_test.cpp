@@ -13,6 +13,7 @@
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/shell/shell.h"
 #include "common/shell/testing/converter_test_fixture.h"
+#include "pc/stop_signal.h"
 
 namespace gain {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
     EXPECT_EQ(BlockLengthOf(target), length - 31);
     EXPECT_EQ(Main(11, 11, 20), "Completed:  " + std::to_string(length) +
                                     std::string(8 - std::to_string(length).size(), ' '));
-    EXPECT_EQ(Main(11, 10, 11 + 1 + std::to_string(length).size()),
+    EXPECT_EQ(Main(11, 10, 11 + 1 + static_cast<int>(std::to_string(length).size())),
               "File Size:  " + std::to_string(length));
   }
 }
@@ -93,7 +94,8 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
       EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")),
                 shell::kExitStopped);
       const std::string count = std::to_string(completed);
-      EXPECT_EQ(Main(11, 11, 12 + count.size() + 1), "Completed:  " + count + " ");
+      EXPECT_EQ(Main(11, 11, 12 + static_cast<int>(count.size()) + 1),
+                "Completed:  " + count + " ");
       if (answer == 'Y' || answer == 'y') {
         const Bytes target = ReadFile("OUT.VOC");
         ASSERT_EQ(target.size(), completed + 1);
@@ -118,6 +120,19 @@ TEST_F(VocGainTest, EscInTheSecondChunkAsksToKeepTheFile) {
   EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
   EXPECT_FALSE(Exists("OUT.VOC"));
   EXPECT_EQ(Main(29, 12, 19), "File Deleted.      ");
+}
+
+// The summary counts the clipped samples of the chunks written: the chunk Esc stopped is
+// neither written nor counted.
+TEST_F(VocGainTest, TheClipCountAfterEscIsThatOfTheKeptPart) {
+  WriteFile("IN.VOC", shell::testing::MakeVoc(Bytes(100000, 200)));
+  machine_.keyboard.Type("\r\rI\r100\r");
+  TypeAfterSteps(2 * 8192 + 100, "\x1bxY");
+  EXPECT_EQ(VocGain(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitStopped);
+  ASSERT_EQ(ReadFile("OUT.VOC").size(), 32u + 2 * 8192 + 1);
+  ASSERT_FALSE(machine_.console.notes.empty());
+  EXPECT_NE(machine_.console.notes.front().find(", 16384 samples clipped"), std::string::npos)
+      << machine_.console.notes.front();
 }
 
 TEST_F(VocGainTest, AnExistingTargetIsReplacedAndADirectoryTargetFailsUntouched) {
@@ -308,6 +323,55 @@ TEST_F(VocGainTest, AnInPlaceRewriteCutShortSaysTheTargetIsIncomplete) {
             "OUT.VOC is incomplete; the whole new file is kept as " + kept);
   EXPECT_EQ(ReadFile(kept), whole);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4);
+}
+
+// A stop signal that comes once the target is complete (as it takes its name, or while it
+// is copied in place with the signals held) leaves the new file and says so; the signals
+// held meanwhile are one stop, told once.
+TEST_F(VocGainTest, AStopAfterTheTargetIsCompleteIsToldAsSuch) {
+  WriteFile("IN.VOC", MakeVocOfLength(20000));
+  ASSERT_EQ(Run("IN.VOC NEW.VOC", "\r\rI\r50\r"), 0);
+  const Bytes converted = ReadFile("NEW.VOC");
+  pc::AddStopSignal(SIGINT);
+  pc::AddStopSignal(SIGTERM);
+  const struct {
+    const char* when;
+    bool linked;  // a second hard link: the data is copied in place
+    fileio::Syscall call;
+    std::function<void()> signals;
+    int status;
+  } cases[] = {
+      {"as it takes its name", false, fileio::Syscall::kRename, [] { pc::NoteStopSignal(SIGTERM); },
+       128 + SIGTERM},
+      {"INT then TERM while it is copied in place", true, fileio::Syscall::kTruncate,
+       [] {
+         raise(SIGINT);
+         raise(SIGTERM);
+       },
+       128 + SIGINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    machine_.console.errors.clear();
+    WriteFile("OUT.VOC", Bytes(700, 7));
+    if (c.linked) std::filesystem::create_hard_link("OUT.VOC", "OTHER.VOC");
+    fileio::SyscallFaults faults;
+    faults.BeforeNth(c.call, 1, c.signals);
+    {
+      fileio::ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), c.status);
+    }
+    pc::NoteStopSignal(0);
+    EXPECT_EQ(machine_.console.errors,
+              std::vector<std::string>{"interrupted after OUT.VOC was written"});
+    EXPECT_EQ(ReadFile("OUT.VOC"), converted);
+    if (c.linked) {
+      EXPECT_EQ(ReadFile("OTHER.VOC"), converted);
+      std::filesystem::remove("OTHER.VOC");
+    }
+  }
+  pc::RemoveStopSignal(SIGINT);
+  pc::RemoveStopSignal(SIGTERM);
 }
 
 class VocGainRootTest : public VocGainTest {};  // mounts a small tmpfs

@@ -103,7 +103,8 @@ TEST_F(VocPaceTest, WholeTargetsMatchTheReference) {
     EXPECT_EQ(target, Expected(c.code, c.typed));
     EXPECT_EQ(BlockLengthOf(target), target.size() - 31);
     const std::string completed = std::to_string(std::max<size_t>(c.length, 32));
-    EXPECT_EQ(Main(11, 11, 12 + completed.size() + 1), "Completed:  " + completed + " ");
+    EXPECT_EQ(Main(11, 11, 12 + static_cast<int>(completed.size()) + 1),
+              "Completed:  " + completed + " ");
     EXPECT_EQ(Main(11, 10, 11), "File Size: ");
   }
 }
@@ -135,7 +136,7 @@ TEST_F(VocPaceTest, ScreenTextsAndTheSourceRateRoundedDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     ASSERT_EQ(Convert(3000, c.code, 8000), 0);
-    EXPECT_EQ(Main(9, 8, 15 + std::string(c.shown).size()),
+    EXPECT_EQ(Main(9, 8, 15 + static_cast<int>(std::string(c.shown).size())),
               std::string("Sample Rate:  ") + c.shown + " ");
   }
   EXPECT_EQ(Main(11, 9, 17), " New Rate:  8000 ");

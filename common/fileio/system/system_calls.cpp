@@ -3,6 +3,7 @@
 #include "common/fileio/system_calls.h"
 
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +39,12 @@ int LinkAt(int from_folder, const char* from, int to_folder, const char* to, int
 }
 int Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size) {
+  return ::getxattr(path, name, value, size);
+}
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return ::fsetxattr(fd, name, value, size, 0);
+}
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
   return LoadedPermCopy(from_path, from, to_path, to);
 }

@@ -1,6 +1,7 @@
 #include "common/fileio/testing/syscall_faults.h"
 
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +124,12 @@ int Fchown(int fd, uid_t owner, gid_t group) {
   return Injected(Syscall::kCarry) ? -1 : ::fchown(fd, owner, group);
 }
 int Fchmod(int fd, mode_t mode) { return Injected(Syscall::kCarry) ? -1 : ::fchmod(fd, mode); }
+ssize_t GetAttribute(const char* path, const char* name, void* value, size_t size) {
+  return Injected(Syscall::kStat) ? -1 : ::getxattr(path, name, value, size);
+}
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return Injected(Syscall::kCarry) ? -1 : ::fsetxattr(fd, name, value, size, 0);
+}
 int CopyPermissions(const char* from_path, int from, const char* to_path, int to) {
   return Injected(Syscall::kCarry) ? -1 : LoadedPermCopy(from_path, from, to_path, to);
 }

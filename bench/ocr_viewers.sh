@@ -26,7 +26,7 @@ cmake --build "$build" --target viewer_demo >/dev/null
 work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [[ -n ${KEEP:-} ]] || trap 'rm -rf "$work"' EXIT
-sizes=(34571 378880 384111 66183 1234567890 c9876543 u20250)
+sizes=(34571 378880 384111 66183 377088 1234567890 c9876543 u20250)
 "$build/bin/viewer_demo" --png "$work" >/dev/null
 "$build/bin/viewer_demo" --files "$work" "${sizes[@]}" >/dev/null
 

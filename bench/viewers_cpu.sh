@@ -59,7 +59,7 @@ focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true; }
 echo "VOCVIEW"
 "$bin/vocview" >/dev/null 2>&1 &
 pid=$!
-pids+=($pid)
+pids+=("$pid")
 win=$(window_of VOCVIEW)
 focus "$win"
 measure "$pid" "name prompt" 3
@@ -87,7 +87,7 @@ nonstop() {
   echo "VOCVIEW"
   "$bin/vocview" -r 1 LONG.VOC >/dev/null 2>&1 &
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   win=$(window_of VOCVIEW)
   focus "$win"
   keys "$win" n
@@ -104,7 +104,7 @@ livetrace() {
   echo "LIVETRACE${2:+ ${*:2}}"
   "$bin/livetrace" "${@:2}" >/dev/null 2>&1 &
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   win=$(window_of LIVETRACE)
   focus "$win"
   measure "$pid" "title box" 3

@@ -25,7 +25,7 @@ private_x_server 1920x1080 || fail "no X server"
 start() {
   VOC_SCALE=$1 "$bin/vocview" >out.txt 2>err.txt &
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
   win=$(window_of VOCVIEW)
   [[ -n $win ]] || fail "no VOCVIEW window"
   sleep 1  # the title and the prompt are drawn

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
+// The rows the drawn pointer can cover around its hot spot (a 16 x 16 shape whose hot
+// spot is its tip or, for the hourglass, row 7).
+constexpr int kPointerAbove = 7;
+constexpr int kPointerBelow = 15;
 // How long a new window waits to learn the frame its window manager gave it.
 constexpr uint64_t kFrameWaitMs = 200;
 
@@ -71,7 +76,9 @@ uint32_t Xrgb(Rgb rgb) {
 SdlWindow::SdlWindow(std::string title)
     : title_(std::move(title)),
       mode_(ModeFromEnvironment()),
-      frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
+      frame_(static_cast<size_t>(kWidth) * kHeight, 0),
+      pixels_(static_cast<size_t>(kWidth) * kHeight, 0),
+      overlaid_(kHeight, true) {
   video_ = StartVideo(video_failure_);
   if (video_) EndOnX11Errors();
 }
@@ -212,22 +219,38 @@ bool SdlWindow::PrepareSurface() {
 
 void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   if (!shown_ || window_ == nullptr) return;
-  uint32_t colours[GraphicsScreen::kAttributes];
+  std::array<uint32_t, GraphicsScreen::kAttributes> colours{};
   for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Xrgb(screen.AttributeRgb(a));
   const auto pixels = screen.pixels();
-  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[pixels[i] & 15];
+  // Only the rows whose pixels changed are coloured again, unless the palette changed;
+  // so are those the cursor or the pointer covered last time.
+  const bool recolour = colours != colours_;
+  colours_ = colours;
+  for (int y = 0; y < kHeight; ++y) {
+    const size_t at = static_cast<size_t>(y) * kWidth;
+    if (!recolour && !overlaid_[y] && std::memcmp(&pixels[at], &pixels_[at], kWidth) == 0) continue;
+    std::memcpy(&pixels_[at], &pixels[at], kWidth);
+    for (size_t i = at; i < at + kWidth; ++i) frame_[i] = colours[pixels[i] & 15];
+    overlaid_[y] = false;
+  }
+  const auto overlay = [&](int top, int bottom) {
+    for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) overlaid_[y] = true;
+  };
   if (screen.input_active()) {
     // The line input's cursor: an underline in the last two rows of the cursor's cell.
     const int x0 = (screen.cursor_column() - 1) * GraphicsScreen::kCellWidth;
     const int y0 = screen.cursor_row() * GraphicsScreen::kCellHeight - 2;
+    overlay(y0, y0 + 1);
     for (int y = y0; y < y0 + 2; ++y) {
       for (int x = x0; x < x0 + GraphicsScreen::kCellWidth; ++x) {
         frame_[static_cast<size_t>(y) * kWidth + x] = colours[screen.default_attribute()];
       }
     }
   }
-  if (mouse != nullptr && mouse->visible())
+  if (mouse != nullptr && mouse->visible()) {
+    overlay(mouse->y() - kPointerAbove, mouse->y() + kPointerBelow);
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
+  }
   if (!PrepareSurface()) return;
   const std::vector<ViewRect> changed = scaler_.Draw(frame_);
   if (changed.empty()) return;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each converter beside its floor and SoX, in one run, on 16 MB VOC files (11 MB for the
-# mixer's second source): single-block files as SoX writes them and multi-block files as
-# FFmpeg writes them. The floor is cp of the same file; for VOCBLEND, cp of the longer
+# mixer's second source), VOCPACE also with --filter beside SoX's band-limited rate:
+# single-block files as SoX writes them and multi-block files as FFmpeg writes them. The
+# floor is cp of the same file; for VOCBLEND, cp of the longer
 # source plus one read of the other. Then 150 small files (0.5 s each), one process each:
 # the CPU VOCGAIN uses against SoX's, and the start of `vocgain --version` against `true`.
 # First it says which way each converter's transform takes on this processor.
@@ -120,11 +121,13 @@ rows = []
 for one, two, kind in (("A", "C", "single-block"), ("F", "G", "FFmpeg multi-block")):
     a, b = f"{one}.VOC", f"{two}.VOC"
     cp = Command((["cp", a, "B.VOC"], None, None))
+    # SoX's rate (band-limited, as --filter is) to the real rate VOCPACE writes for 8000.
+    sox_rate = Command((["sox", "-D", a, "-r", "7752", "B.VOC"], None, None))
     table = [
         ("VOCGAIN", "vocgain", [a, "B.VOC"], "gain.keys", cp,
          Command((["sox", "-D", a, "B.VOC", "vol", "1.5"], None, None))),
-        ("VOCPACE", "vocpace", [a, "B.VOC"], "pace.keys", cp,
-         Command((["sox", "-D", a, "-r", "7752", "B.VOC"], None, None))),
+        ("VOCPACE", "vocpace", [a, "B.VOC"], "pace.keys", cp, sox_rate),
+        ("VOCPACE -f", "vocpace", ["-f", "-r", "8000", a, "B.VOC"], None, cp, sox_rate),
         ("VOCBACK", "vocback", [a, "B.VOC"], "none.keys", cp,
          Command((["sox", "-D", a, "B.VOC", "reverse"], None, None))),
         ("VOCBLEND", "vocblend", [a, b, "B.VOC"], "blend.keys",
@@ -135,8 +138,8 @@ for one, two, kind in (("A", "C", "single-block"), ("F", "G", "FFmpeg multi-bloc
         tools = [tool(build, program, args, keys) for build in builds]
         rows.append((kind, name, tools, floor, sox))
 
-# Every command of every row once a round; cp's command is shared by three rows and so
-# runs three times a round. Each round starts a row at another of its commands, so that
+# Every command of every row once a round; cp's command is shared by four rows and so
+# runs four times a round, SoX's rate twice. Each round starts a row at another of its commands, so that
 # none always runs right after SoX's long run of the row before.
 for round_number in range(trials):
     for _, _, tools, floor, sox in rows:
@@ -152,16 +155,16 @@ clear()
 labels = ["after", "before"] if len(builds) == 2 else [""]
 print(f"16 MB files, best of {trials} interleaved rounds"
       + (f" ({builds[0]} = after, {builds[1]} = before)" if len(builds) == 2 else f" ({builds[0]})"))
-head = f"{'':9} {'':18} {'ms':>7} {'floor ms':>8} {'/ floor':>7} {'x SoX':>6} {'peak KB':>7}"
+head = f"{'':10} {'':18} {'ms':>7} {'floor ms':>8} {'/ floor':>7} {'x SoX':>6} {'peak KB':>7}"
 kind_shown = None
 for kind, name, tools, floor, sox in rows:
     if kind != kind_shown:
         print(f"\n{kind} files:\n{head}")
         kind_shown = kind
     for label, command in zip(labels, tools):
-        print(f"{name:9} {label:18} {command.best * 1000:7.1f} {floor.best * 1000:8.1f}"
+        print(f"{name:10} {label:18} {command.best * 1000:7.1f} {floor.best * 1000:8.1f}"
               f" {command.best / floor.best:7.2f} {sox.best / command.best:6.1f} {command.peak:7d}")
-    print(f"{'':9} {'sox':18} {sox.best * 1000:7.1f}")
+    print(f"{'':10} {'sox':18} {sox.best * 1000:7.1f}")
 
 # Small files: the CPU of 150 processes, each converting one file, against SoX's.
 files = sorted(os.listdir("small"))

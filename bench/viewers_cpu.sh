@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The viewers' CPU use in a real window: starts VOCVIEW and LIVETRACE under a private
-# Xvfb desktop of 1920 x 1080 (the window opens at 2x), then LIVETRACE again on one of
-# 3840 x 2160 (4x), drives them with xdotool, and reads each program's CPU time (all
-# threads, user + system) from /proc while it sits in one state. Prints the share of one
-# core per state and whether it is within its target (3 % while waiting, 20 % for
-# LIVETRACE sweeping a 22050 Hz capture). VOC_SCALE, when set, picks the picture.
+# Xvfb desktop of 1920 x 1080 (the sharp window opens at 1440 x 1080), then both again on
+# one of 3840 x 2160 (2880 x 2160), drives them with xdotool, and reads each program's CPU
+# time (all threads, user + system) from /proc while it sits in one state. Prints the
+# share of one core per state and whether it is within its target (3 % while waiting, 8 %
+# for VOCVIEW drawing NonStop, 5 % for LIVETRACE sweeping a 22050 Hz capture,
+# free-running or with --trigger). VOC_SCALE, when set, picks the picture.
 # Usage: bench/viewers_cpu.sh [build dir]   (default: build; SECONDS_PER_STATE=5)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,6 +32,7 @@ desktop 1920x1080
 # A sound file to view and a minute of 440 Hz tone for the capture device: SDL's disk
 # driver records from this raw file (unsigned 8-bit mono at 22050 Hz) in real time.
 sox -n -r 11025 -c 1 -e unsigned-integer -b 8 TONE.VOC synth 6 sine 300 vol 0.7
+sox -n -r 11025 -c 1 -e unsigned-integer -b 8 LONG.VOC synth 120 sine 300 vol 0.7
 sox -n -r 22050 -c 1 -e unsigned-integer -b 8 -t raw capture.raw synth 60 sine 440 vol 0.8
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$work/capture.raw" SDL_DISKAUDIOFILE=/dev/null
 
@@ -57,7 +59,7 @@ focus() { xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true; }
 echo "VOCVIEW"
 "$bin/vocview" >/dev/null 2>&1 &
 pid=$!
-pids+=($pid)
+pids+=("$pid")
 win=$(window_of VOCVIEW)
 focus "$win"
 measure "$pid" "name prompt" 3
@@ -80,26 +82,45 @@ keys "$win" x
 keys "$win" Return  # an empty name ends VOCVIEW
 wait "$pid" || true
 
-# livetrace SWEEP_STATE: LIVETRACE through its title, a sweep and its end.
-livetrace() {
-  echo "LIVETRACE"
-  "$bin/livetrace" >/dev/null 2>&1 &
+# nonstop: VOCVIEW drawing LONG.VOC at Resolution 1 in NonStop mode, a page a frame.
+nonstop() {
+  echo "VOCVIEW"
+  "$bin/vocview" -r 1 LONG.VOC >/dev/null 2>&1 &
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
+  win=$(window_of VOCVIEW)
+  focus "$win"
+  keys "$win" n
+  measure "$pid" "NonStop pages" 8
+  keys "$win" Escape
+  keys "$win" x
+  keys "$win" Return
+  wait "$pid" || true
+}
+nonstop
+
+# livetrace SWEEP_STATE [OPTION...]: LIVETRACE through its title, a sweep and its end.
+livetrace() {
+  echo "LIVETRACE${2:+ ${*:2}}"
+  "$bin/livetrace" "${@:2}" >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
   win=$(window_of LIVETRACE)
   focus "$win"
   measure "$pid" "title box" 3
   keys "$win" space
-  measure "$pid" "$1" 20
+  measure "$pid" "$1" 5
   keys "$win" Escape
   measure "$pid" "PressAnyKeyBox after Esc" 3
   keys "$win" space
   wait "$pid" || true
 }
 livetrace "sweeping a 22050 Hz capture"
+livetrace "sweeping a 22050 Hz capture, triggered" --trigger
 
 kill "$x_server"
 desktop 3840x2160
-livetrace "sweeping a 22050 Hz capture at 4x"
+nonstop
+livetrace "sweeping a 22050 Hz capture at 3840 x 2160"
 
 ((failures == 0)) || { echo "$failures state(s) over target"; exit 1; }

@@ -31,6 +31,10 @@ grep -qx 'Exec=vocview %f' vocview.desktop || fail "vocview.desktop does not pas
 grep -qx 'MimeType=audio/x-voc;' vocview.desktop || fail "vocview.desktop does not claim VOC files"
 grep -qx 'Exec=livetrace' livetrace.desktop || fail "livetrace.desktop does not start livetrace"
 ! grep -q '^MimeType=' livetrace.desktop || fail "livetrace.desktop claims a file type"
+# Its action starts the triggered sweep.
+grep -qx 'Actions=triggered;' livetrace.desktop || fail "livetrace.desktop has no triggered action"
+sed -n '/^\[Desktop Action triggered\]$/,$p' livetrace.desktop | grep -qx 'Exec=livetrace --trigger' ||
+  fail "livetrace.desktop's triggered action does not start livetrace --trigger"
 for viewer in vocview livetrace; do
   grep -qx "Icon=$viewer" "$viewer.desktop" || fail "$viewer.desktop names another icon"
   grep -q '<svg' "icons/$viewer.svg" || fail "icons/$viewer.svg is no SVG image"

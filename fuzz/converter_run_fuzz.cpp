@@ -3,11 +3,12 @@
 //
 // Input: byte 0 picks the converter (bits 0-1: VOCGAIN, VOCPACE, VOCBACK, VOCBLEND), bit 2
 // leaves the names off the command line (the keys type them into the form), bit 3 puts
-// an earlier file where the target goes. Byte 1 is the number of key bytes that follow:
-// each is a character key, but FF takes the next byte as an extended key's scan code
-// and FE makes the next key wait for (next byte x 16) empty polls. The rest is the
-// source; VOCBLEND takes two bytes (low first) for the first source's size, then both.
-// A typed "/" becomes "_", so no name reaches outside the folder.
+// an earlier file where the target goes, bit 4 gives VOCPACE --filter. Byte 1 is the
+// number of key bytes that follow: each is a character key, but FF takes the next byte
+// as an extended key's scan code and FE makes the next key wait for (next byte x 16)
+// empty polls. The rest is the source; VOCBLEND takes two bytes (low first) for the first
+// source's size, then both. A typed "/" becomes "_", so no name reaches outside the
+// folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, bytes] : sources) FuzzFolder::Write(name, bytes);
   if ((choice & 8) != 0) FuzzFolder::Write(target, Bytes(100, 7));
   std::vector<std::string> words;
+  if ((choice & 3) == 1 && (choice & 16) != 0) words.emplace_back("--filter");
   if ((choice & 4) == 0) {
     for (const auto& source : sources) words.push_back(source.first);
     words.push_back(target);

@@ -1,7 +1,9 @@
 #include "pc/graphics_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "pc/fonts/vga_fonts.h"
@@ -190,17 +192,27 @@ void GraphicsScreen::DrawGlyph(int x, int y, std::span<const uint8_t> rows, int 
   const uint8_t fg = static_cast<uint8_t>(foreground & 15);
   const int height = static_cast<int>(rows.size());
   if (x >= 0 && y >= 0 && x + 8 <= kWidth && y + height <= kHeight) {
-    // A cell wholly on the screen: no clipping per pixel.
-    const uint8_t bg = static_cast<uint8_t>(background.value_or(0) & 15);
+    // A cell wholly on the screen: each row of 8 pixels at once, the glyph's bits spread
+    // to one byte per pixel (a counter rewritten at every column makes this hot).
+    static const std::array<uint64_t, 256> kSpread = [] {
+      std::array<uint64_t, 256> spread{};
+      for (int bits = 0; bits < 256; ++bits) {
+        uint8_t bytes[8];
+        for (int bit = 0; bit < 8; ++bit) bytes[bit] = (bits & (0x80 >> bit)) ? 0xFF : 0;
+        std::memcpy(&spread[bits], bytes, 8);
+      }
+      return spread;
+    }();
+    constexpr uint64_t kEveryByte = 0x0101010101010101;
+    const uint64_t fg_bytes = fg * kEveryByte;
+    const uint64_t bg_bytes = static_cast<uint64_t>(background.value_or(0) & 15) * kEveryByte;
     for (int row = 0; row < height; ++row) {
       uint8_t* pixel = pixels_.data() + static_cast<size_t>(y + row) * kWidth + x;
-      for (int bit = 0; bit < 8; ++bit) {
-        if (rows[row] & (0x80 >> bit)) {
-          pixel[bit] = fg;
-        } else if (background) {
-          pixel[bit] = bg;
-        }
-      }
+      const uint64_t lit = kSpread[rows[row]];
+      uint64_t old = bg_bytes;
+      if (!background) std::memcpy(&old, pixel, 8);
+      const uint64_t now = (fg_bytes & lit) | (old & ~lit);
+      std::memcpy(pixel, &now, 8);
     }
     MarkChanged();
     return;

@@ -67,6 +67,11 @@ class Keyboard {
   // out.
   virtual std::optional<Key> Wait() = 0;
 
+  // Drops the keys typed and not read yet, as a flush of the BIOS key buffer does: what
+  // comes next starts with no key that was meant for what came before. A keyboard whose
+  // keys are a script (a pipe) keeps them: they are all the input there is.
+  virtual void DropTyped() {}
+
   // The converters' poll, which stops on Esc and drops any other key: true when the
   // key taken was Esc.
   bool PollForEsc() {

@@ -43,6 +43,9 @@ class TextScreen {
   virtual void Activate() {}
   // Brings what was written since the last call to the display.
   virtual void Show() {}
+  // True when someone sees the screen (a terminal); false where nothing is shown: pipe
+  // mode, a plain tool, a test.
+  virtual bool Watched() const { return false; }
 
   static bool OnScreen(int column, int row) {
     return column >= 0 && column < kColumns && row >= 0 && row < kRows;

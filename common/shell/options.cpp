@@ -70,6 +70,13 @@ const SettingOption* FindSetting(const OptionTable& table, int short_name) {
   return nullptr;
 }
 
+const ModifierOption* FindModifier(const OptionTable& table, int short_name) {
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (modifier.short_name == short_name) return &modifier;
+  }
+  return nullptr;
+}
+
 Options Refused(std::string why) {
   Options options;
   options.ask = Options::Ask::kRefused;
@@ -156,6 +163,9 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   for (const CommonOption& common : kCommonOptions) {
     add(common.long_name, common.code, !common.value_name.empty());
   }
+  for (const ModifierOption& modifier : table.modifiers) {
+    add(modifier.long_name, modifier.short_name, false);
+  }
   longs.push_back({nullptr, 0, nullptr, 0});
 
   Options options;
@@ -172,7 +182,8 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       if (optopt == 0) {
         return Refused("unknown option '" + text::ShownValue(WrittenName(argv[optind - 1])) + "'");
       }
-      const bool known = FindCommon(optopt) != nullptr || FindSetting(table, optopt) != nullptr;
+      const bool known = FindCommon(optopt) != nullptr || FindSetting(table, optopt) != nullptr ||
+                         FindModifier(table, optopt) != nullptr;
       if (known) {
         return Refused("option '" + text::ShownValue(WrittenName(argv[optind - 1])) +
                        "' takes no value");
@@ -203,6 +214,8 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       help = true;
     } else if (c == kVersionOption) {
       version = true;
+    } else if (FindModifier(table, c) != nullptr) {
+      if (!options.HasModifier(static_cast<char>(c))) options.modifiers += static_cast<char>(c);
     } else if (const SettingOption* setting = FindSetting(table, c)) {
       if (options.setting != 0 && options.setting != c) {
         if (const std::string word = DashedName(command_line, c); !word.empty()) {
@@ -250,6 +263,16 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   return options;
 }
 
+std::string_view NotInWindow(const Options& options, const OptionTable& table) {
+  if (options.ask != Options::Ask::kRun || options.plain_tool) return {};
+  for (const ModifierOption& modifier : table.modifiers) {
+    if (options.HasModifier(modifier.short_name) && !modifier.not_in_window.empty()) {
+      return modifier.not_in_window;
+    }
+  }
+  return {};
+}
+
 bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) {
   const Options options = ParseOptions(command_line, table);
   return options.ask == Options::Ask::kRun && !options.plain_tool;
@@ -272,6 +295,10 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
     std::string left = std::string("  -") + setting.short_name + ", --" + setting.long_name;
     if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
     option_line(left, setting.help);
+  }
+  for (const ModifierOption& modifier : table.modifiers) {
+    option_line(std::string("  -") + modifier.short_name + ", --" + modifier.long_name,
+                modifier.help);
   }
   for (const CommonOption& common : kCommonOptions) {
     if (common.one_source && !one_source) continue;

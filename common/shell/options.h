@@ -24,12 +24,24 @@ struct SettingOption {
   std::string (*refusal)(std::string_view value);
 };
 
+// A flag that changes how a converter works without being its setting: given alone, it
+// neither makes the run a plain tool nor stands for the setting ("--filter").
+struct ModifierOption {
+  const char* long_name;  // "filter"
+  char short_name;        // 'f'
+  std::string_view help;  // what it does, for --help
+  // Given for a run in the window at a terminal, where the window has no room for it,
+  // it is refused with this line; empty where the window takes it.
+  std::string_view not_in_window{};
+};
+
 // What a converter's command line takes beyond the shared options.
 struct OptionTable {
   std::string_view program{};  // "vocgain", as the executable is named
   std::string_view summary{};  // one line for --help: what the program does
   int name_count = 2;          // source(s) then target
   std::vector<SettingOption> settings{};
+  std::vector<ModifierOption> modifiers{};
   std::vector<std::string_view> keys{};  // the window's keys, one line each, for --help
   std::string_view setting_example{};    // "-i 50": a setting option as a user gives it
 };
@@ -48,6 +60,11 @@ struct Options {
   std::string setting_value;       // its value as given
   std::vector<std::string> names;  // the words that are no options, in order
   std::string program_path;        // how the program was started: argv[0]
+  std::string modifiers;           // the short names of the modifiers given
+
+  bool HasModifier(char short_name) const {
+    return modifiers.find(short_name) != std::string::npos;
+  }
 
   // The setting's value as if typed into an entry of `cells` cells from its first one.
   std::string SettingEntry(size_t cells) const {
@@ -63,6 +80,10 @@ std::string ProgramToRepeat(std::string_view started_as, std::string_view name);
 
 // Parses a copy of the words; the command line itself is left as it is.
 Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table);
+
+// For a run in the window, the refusal of the first modifier given that the window has
+// no room for; empty when there is none.
+std::string_view NotInWindow(const Options& options, const OptionTable& table);
 
 // True when the command line runs the converter in its window (the form, the keys);
 // false for help, version, the usage line, a refused line and a plain tool run.

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -42,6 +44,38 @@ TEST(OptionsTest, TheRepeatingCommandPutsDashesBeforeNamesThatLookLikeOptions) {
             "vocgain --increase 50 SPEECH.VOC LOUD.VOC");
   EXPECT_EQ(RepeatingCommand("vocback", {"--batch"}, {"-in.voc", "out.voc"}),
             "vocback --batch -- -in.voc out.voc");
+}
+
+TEST(OptionsTest, AModifierIsNeitherTheSettingNorAPlainRunByItself) {
+  const OptionTable table{
+      .program = "test",
+      .settings = {{"rate", 'r', "HZ", "the rate", [](std::string_view) { return std::string(); }}},
+      .modifiers = {{"filter", 'f', "filtered", "not in the window"}},
+  };
+  const struct {
+    const char* line;
+    bool plain_tool;
+    bool filter;
+    std::string_view not_in_window;
+  } cases[] = {
+      {"a b", false, false, ""},
+      {"-f a b", false, true, "not in the window"},
+      {"a b --filter -f", false, true, "not in the window"},
+      {"-f -r 8000 a b", true, true, ""},
+      {"--rate=8000 a b", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Options options = ParseOptions(pc::CommandLine(c.line), table);
+    ASSERT_EQ(options.ask, Options::Ask::kRun) << options.refusal;
+    EXPECT_EQ(options.plain_tool, c.plain_tool);
+    EXPECT_EQ(options.HasModifier('f'), c.filter);
+    EXPECT_EQ(options.setting, c.plain_tool ? 'r' : 0);
+    EXPECT_EQ(options.names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(NotInWindow(options, table), c.not_in_window);
+  }
+  EXPECT_NE(HelpText(table, "Usage: TEST").find("  -f, --filter            filtered\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -60,11 +60,16 @@ ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_lin
     case Options::Ask::kVersion:
       return PrintPlain(std::string(layout_.titles.front().text) + "\n");
     case Options::Ask::kRefused:
-      machine_.console.Error(options_.refusal);
-      machine_.console.Note("Try '" + std::string(layout_.options.program) + " --help'.");
-      return Start::kRefused;
+      return Refuse(options_.refusal);
     case Options::Ask::kRun:
       break;
+  }
+  // Someone at the terminal gets the window, which has no room for some modifiers; keys
+  // from a pipe answer the same prompts without it.
+  if (machine_.text.Watched()) {
+    if (const std::string_view why = NotInWindow(options_, layout_.options); !why.empty()) {
+      return Refuse(why);
+    }
   }
   // The mixer takes its own names, and a batch takes one source after another.
   if (layout_.options.name_count != 2 || options_.target_directory) return Start::kMainScreen;
@@ -113,12 +118,19 @@ void ConverterShell::ReportWritten(std::string_view target, const std::vector<st
     line += ", " + std::to_string(*summary.clipped) +
             (*summary.clipped == 1 ? " sample clipped" : " samples clipped");
   }
+  line += summary.remark;
   if (!summary.complete) line += " (stopped; the part is kept)";
   machine_.console.Note(line);
   if (!plain_tool() && summary.complete) {
     const std::string started_as = ProgramToRepeat(options_.program_path, program);
     machine_.console.Note("again: " + RepeatingCommand(started_as, summary.again, names));
   }
+}
+
+ConverterShell::Start ConverterShell::Refuse(std::string_view why) {
+  machine_.console.Error(why);
+  machine_.console.Note("Try '" + std::string(layout_.options.program) + " --help'.");
+  return Start::kRefused;
 }
 
 ConverterShell::Start ConverterShell::PrintPlain(const std::string& text) {

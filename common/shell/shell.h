@@ -63,6 +63,7 @@ struct RunSummary {
   int rate = 0;                       // Hz
   std::string setting{};              // "louder by 50 %"
   std::optional<uint64_t> clipped{};  // samples clipped, where the tool counts them
+  std::string_view remark{};          // the line's last words: ", filtered"
   std::vector<std::string> again{};   // the options that repeat the setting
   bool complete = true;               // false for a part kept after Esc
 };
@@ -159,6 +160,8 @@ class ConverterShell {
   size_t MessageWidth() const;
   // Plain output for the usage line and the version; a failed write is told.
   Start PrintPlain(const std::string& text);
+  // A command line refused: `why`, then where help is.
+  Start Refuse(std::string_view why);
 
   pc::Machine& machine_;
   const ShellLayout& layout_;

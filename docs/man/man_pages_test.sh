@@ -19,6 +19,7 @@ for program in "$@"; do
   sections=(NAME SYNOPSIS DESCRIPTION KEYS SCREEN "EXIT STATUS" FILES ENVIRONMENT EXAMPLES NOTES)
   case $program in
     voc[gpb]*) sections+=("PIPE MODE") ;;
+    vocview | livetrace) sections+=(WINDOW) ;;
   esac
   for section in "${sections[@]}"; do
     grep -qE "^\.SH \"?$section\"?$" "$page" || fail "$page has no $section section"

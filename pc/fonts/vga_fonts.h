@@ -7,7 +7,8 @@ namespace pc::fonts {
 
 // The standard PC character shapes in code page 437 order, 256 glyphs each, one byte per
 // pixel row, bit 7 the leftmost pixel. Generated at build time from the system's
-// packaged VGA console fonts; a character the fonts lack is blank.
+// packaged VGA console fonts, with this project's own glyphs for the few signs whose
+// console shapes a reader takes for others; a character the fonts lack is blank.
 inline constexpr int kGlyphs = 256;
 
 // 8 x 8 cells: 256 x 8 bytes.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <set>
+#include <string>
 
 #include "pc/fonts/cp437_unicode.h"
 
@@ -53,6 +55,43 @@ TEST(VgaFontsTest, HHasTwoVerticalStrokesJoinedByOneBar) {
     EXPECT_TRUE(columns_everywhere & 0xC0);
     EXPECT_TRUE(columns_everywhere & 0x06);
     EXPECT_EQ(bars, 1);
+  }
+}
+
+int Distance(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  int pixels = 0;
+  for (size_t row = 0; row < a.size(); ++row) pixels += std::popcount(unsigned{a[row]} ^ b[row]);
+  return pixels;
+}
+
+// The viewers show in these shapes what is typed at their prompts and the file size (8 x
+// 14: any sign), and their credit line and grid labels (8 x 8). No two of those signs, nor
+// the signs that a reader took for one another, lie within 4 pixels of each other.
+TEST(VgaFontsTest, NoTwoSignsTheViewersShowLieWithinFourPixels) {
+  std::string typed;
+  for (int code = '!'; code <= '~'; ++code) typed += static_cast<char>(code);
+  const std::pair<char, char> mistaken[] = {{'8', '6'}, {'8', '0'}, {'3', 'J'}, {'7', '?'},
+                                            {'V', 'Y'}, {'y', 'u'}, {'K', 'k'}, {'9', '3'},
+                                            {'3', '5'}, {'S', 'E'}, {'0', '6'}, {'2', 'a'}};
+  const struct {
+    int height;
+    std::string signs;
+  } cases[] = {{14, typed}, {8, "VOC Sound Suite 1993 0123456789"}};
+  constexpr int kLeast = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    const auto glyph = [&](char code) {
+      const auto byte = static_cast<uint8_t>(code);
+      return c.height == 14 ? Glyph8x14(byte) : Glyph8x8(byte);
+    };
+    for (const auto& [a, b] : mistaken) EXPECT_GE(Distance(glyph(a), glyph(b)), kLeast) << a << b;
+    const std::set<char> signs(c.signs.begin(), c.signs.end());
+    for (const char a : signs) {
+      for (const char b : signs) {
+        if (a >= b || a == ' ' || b == ' ') continue;
+        EXPECT_GE(Distance(glyph(a), glyph(b)), kLeast) << a << " " << b;
+      }
+    }
   }
 }
 

@@ -19,6 +19,10 @@ class RecordingTextScreen final : public TextScreen {
   // The shown frames, oldest first (the latest kKeptFrames of them).
   const std::deque<TextScreen>& frames() const { return frames_; }
 
+  bool Watched() const override { return watched; }
+  // Set by a test that stands for a terminal someone sees.
+  bool watched = false;
+
  private:
   std::deque<TextScreen> frames_;
 };

@@ -79,6 +79,12 @@ class ScriptedKeyboard final : public Keyboard {
     return Take();
   }
 
+  // Drops the keys that a poll would take now, as if typed together before it; keys
+  // that come later stay.
+  void DropTyped() override {
+    while (!keys_.empty() && keys_.front().polls_before <= 0 && Now() >= front_due_) Take();
+  }
+
   long polls() const { return polls_; }
   bool empty() const { return keys_.empty(); }
 

@@ -24,8 +24,8 @@ namespace pc::sdl {
 namespace {
 
 // Why no window can open, for the monitor message.
-std::string NoDisplayCause() {
-  std::string cause = SDL_GetError();
+std::string NoDisplayCause(const SdlWindow& window) {
+  std::string cause = window.video_failure();
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     cause = "neither DISPLAY nor WAYLAND_DISPLAY is set" + (cause.empty() ? "" : "; " + cause);
@@ -44,7 +44,7 @@ int RunOnHost(const ViewerNames& names, const std::function<int(Machine&)>& prog
   SdlWindow window{std::string(names.title)};  // probes the display
   SdlEvents events(window);
   SdlGraphicsScreen screen(clock, speaker, window, events);
-  if (!window.video_available()) screen.set_no_display_cause(NoDisplayCause());
+  if (!window.video_available()) screen.set_no_display_cause(NoDisplayCause(window));
   SdlMouse mouse(screen);
   SdlKeyboard keyboard(screen);
   events.set_mouse(&mouse);

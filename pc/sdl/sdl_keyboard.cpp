@@ -20,6 +20,11 @@ std::optional<Key> SdlKeyboard::Poll() {
   return screen_.events().TakeKey();
 }
 
+void SdlKeyboard::DropTyped() {
+  screen_.Pump(true);
+  screen_.events().DropKeys();
+}
+
 std::optional<Key> SdlKeyboard::Wait() {
   while (true) {
     screen_.Pump(true);

@@ -16,6 +16,8 @@ class SdlKeyboard final : public Keyboard {
 
   std::optional<Key> Poll() override;
   std::optional<Key> Wait() override;
+  // Drops the keys of every event the window has had so far.
+  void DropTyped() override;
 
  private:
   bool Ended() const;

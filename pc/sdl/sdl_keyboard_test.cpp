@@ -64,6 +64,18 @@ class SdlKeyboardTest : public ::testing::Test {
   SdlKeyboard keyboard_{screen_};
 };
 
+// Keys the window has had and nobody read are dropped, those still in SDL's queue too;
+// a key typed after that is read.
+TEST_F(SdlKeyboardTest, DroppingTypedKeysTakesEveryEventSoFar) {
+  Press(SDLK_F1);
+  Press(SDLK_F2);
+  keyboard_.DropTyped();
+  EXPECT_EQ(keyboard_.Poll(), std::nullopt);
+  Press(SDLK_F3);
+  SDL_Delay(2);  // the events are read at most once a millisecond
+  EXPECT_EQ(keyboard_.Poll(), Key::Extended(61));
+}
+
 // Once the window is closed, or a stop signal came, every poll gives Esc and every wait
 // gives nothing, keys typed before included: the programs leave by their own way out.
 TEST_F(SdlKeyboardTest, AClosedWindowOrAStopSignalGivesEscAtPollsAndNothingAtWaits) {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,15 +19,24 @@ namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
+// The rows the drawn pointer can cover around its hot spot (a 16 x 16 shape whose hot
+// spot is its tip or, for the hourglass, row 7).
+constexpr int kPointerAbove = 7;
+constexpr int kPointerBelow = 15;
 // How long a new window waits to learn the frame its window manager gave it.
 constexpr uint64_t kFrameWaitMs = 200;
 
 // Starts SDL video on a real display: the X server or Wayland compositor the session
 // names, else the kernel's display (a Linux console). SDL's fallbacks that draw nowhere
 // (offscreen, dummy) are not a display. A driver the user names in SDL_VIDEODRIVER is
-// taken as given.
-bool StartVideo() {
-  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+// taken as given. When none starts, `failure` tells why the first one tried did not (the
+// one the session asked for), with the driver's name.
+bool StartVideo(std::string& failure) {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    failure = SDL_GetError();
+    return false;
+  }
   struct Driver {
     const char* name;
     const char* needs;  // environment variable that must be set, or null
@@ -37,6 +47,10 @@ bool StartVideo() {
     if (driver.needs != nullptr && std::getenv(driver.needs) == nullptr) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (!failure.empty()) continue;
+    const std::string error = SDL_GetError();
+    failure = std::string(driver.name) + ": " +
+              (std::strcmp(driver.name, "x11") == 0 ? X11Failure(error) : error);
   }
   return false;
 }
@@ -62,8 +76,10 @@ uint32_t Xrgb(Rgb rgb) {
 SdlWindow::SdlWindow(std::string title)
     : title_(std::move(title)),
       mode_(ModeFromEnvironment()),
-      frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
-  video_ = StartVideo();
+      frame_(static_cast<size_t>(kWidth) * kHeight, 0),
+      pixels_(static_cast<size_t>(kWidth) * kHeight, 0),
+      overlaid_(kHeight, true) {
+  video_ = StartVideo(video_failure_);
   if (video_) EndOnX11Errors();
 }
 
@@ -101,35 +117,33 @@ bool SdlWindow::Open() {
 }
 
 void SdlWindow::FitDesktop() {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  SDL_Rect desktop{0, 0, kBaseWidth, kBaseHeight};
-  if (SDL_GetDisplayUsableBounds(display, &desktop) != 0) SDL_GetDisplayBounds(display, &desktop);
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
   // The window manager frames a window as it maps it, and SDL learns the frame from
   // its events: a moment at most. A system that tells no frame (no window manager,
   // Wayland) gives none.
   const uint64_t since = SDL_GetTicks64();
   while (true) {
     SDL_PumpEvents();
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
-      top = left = bottom = right = 0;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
       break;
     }
-    if (top != 0 || left != 0 || bottom != 0 || right != 0) break;
+    frame_size_ = frame;
+    if (frame.top != 0 || frame.left != 0 || frame.bottom != 0 || frame.right != 0) break;
     if (SDL_GetTicks64() - since >= kFrameWaitMs) break;
     SDL_Delay(2);
   }
-  const int room_w = desktop.w - left - right;
-  const int room_h = desktop.h - top - bottom;
-  const WindowSize size = OpeningSize(mode_, room_w, room_h);
-  // The client area's corner: the frame lies around it, inside the usable desktop.
-  const int x = desktop.x + left + std::max(0, (room_w - size.w) / 2);
-  const int y = desktop.y + top + std::max(0, (room_h - size.h) / 2);
-  SDL_SetWindowSize(window_, size.w, size.h);
-  SDL_SetWindowPosition(window_, x, y);
+  PlaceInDesktop();
+}
+
+void SdlWindow::PlaceInDesktop() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect desktop{0, 0, kBaseWidth, kBaseHeight};
+  if (SDL_GetDisplayUsableBounds(display, &desktop) != 0) SDL_GetDisplayBounds(display, &desktop);
+  const ViewRect place =
+      OpeningPlace(mode_, ViewRect{desktop.x, desktop.y, desktop.w, desktop.h}, frame_size_);
+  SDL_SetWindowSize(window_, place.w, place.h);
+  SDL_SetWindowPosition(window_, place.x, place.y);
 }
 
 void SdlWindow::ToggleFullscreen() {
@@ -142,6 +156,10 @@ void SdlWindow::ToggleFullscreen() {
 void SdlWindow::ToggleScaleMode() {
   mode_ = mode_ == ScaleMode::kSharp ? ScaleMode::kInteger : ScaleMode::kSharp;
   stale_ = true;
+  // A window the user has not given the whole screen takes the size the new mode opens at.
+  constexpr uint32_t kWholeScreen =
+      SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED;
+  if (window_ != nullptr && (SDL_GetWindowFlags(window_) & kWholeScreen) == 0) PlaceInDesktop();
 }
 
 void SdlWindow::Hide() {
@@ -201,22 +219,38 @@ bool SdlWindow::PrepareSurface() {
 
 void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   if (!shown_ || window_ == nullptr) return;
-  uint32_t colours[GraphicsScreen::kAttributes];
+  std::array<uint32_t, GraphicsScreen::kAttributes> colours{};
   for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Xrgb(screen.AttributeRgb(a));
   const auto pixels = screen.pixels();
-  for (size_t i = 0; i < frame_.size(); ++i) frame_[i] = colours[pixels[i] & 15];
+  // Only the rows whose pixels changed are coloured again, unless the palette changed;
+  // so are those the cursor or the pointer covered last time.
+  const bool recolour = colours != colours_;
+  colours_ = colours;
+  for (int y = 0; y < kHeight; ++y) {
+    const size_t at = static_cast<size_t>(y) * kWidth;
+    if (!recolour && !overlaid_[y] && std::memcmp(&pixels[at], &pixels_[at], kWidth) == 0) continue;
+    std::memcpy(&pixels_[at], &pixels[at], kWidth);
+    for (size_t i = at; i < at + kWidth; ++i) frame_[i] = colours[pixels[i] & 15];
+    overlaid_[y] = false;
+  }
+  const auto overlay = [&](int top, int bottom) {
+    for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) overlaid_[y] = true;
+  };
   if (screen.input_active()) {
     // The line input's cursor: an underline in the last two rows of the cursor's cell.
     const int x0 = (screen.cursor_column() - 1) * GraphicsScreen::kCellWidth;
     const int y0 = screen.cursor_row() * GraphicsScreen::kCellHeight - 2;
+    overlay(y0, y0 + 1);
     for (int y = y0; y < y0 + 2; ++y) {
       for (int x = x0; x < x0 + GraphicsScreen::kCellWidth; ++x) {
         frame_[static_cast<size_t>(y) * kWidth + x] = colours[screen.default_attribute()];
       }
     }
   }
-  if (mouse != nullptr && mouse->visible())
+  if (mouse != nullptr && mouse->visible()) {
+    overlay(mouse->y() - kPointerAbove, mouse->y() + kPointerBelow);
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
+  }
   if (!PrepareSurface()) return;
   const std::vector<ViewRect> changed = scaler_.Draw(frame_);
   if (changed.empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ struct SDL_Surface;
 namespace pc::sdl {
 
 // The SDL2 window that shows the graphics screen: resizable, with fullscreen on F11 or
-// Alt+Enter, opened as OpeningSize gives for the usable desktop less the window's frame.
+// Alt+Enter, opened as OpeningPlace gives for the usable desktop and the window's frame.
 // The 640 x 350 picture is scaled as the ScaleMode says (sharp unless VOC_SCALE names
-// one; Ctrl+F11 switches) and placed as LayOut says, black around it. The frame is
+// one; Ctrl+F11 switches, and a window that is neither fullscreen nor maximised then takes
+// the new mode's opening size) and placed as LayOut says, black around it. The frame is
 // scaled on the CPU straight into the window's own pixels, and only the rows and
 // columns that changed go to the display. The system pointer is hidden over the window;
 // the mouse pointer and the text cursor of a line input are drawn over the picture,
@@ -39,6 +41,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   bool video_available() const { return video_; }
+  // Why no video started: the first driver tried and its error (empty when it started).
+  const std::string& video_failure() const { return video_failure_; }
 
   // Creates the window (or shows it again); false when it cannot be created.
   bool Open();
@@ -60,17 +64,22 @@ class SdlWindow {
   ViewRect View() const;
 
  private:
-  // Sizes and places a new window in the usable desktop, its frame included.
+  // Learns the frame of a new window, then places it in the desktop.
   void FitDesktop();
+  // Sizes and places the window as it opens in the current mode: OpeningPlace in the
+  // usable desktop with its frame.
+  void PlaceInDesktop();
   // The surface the frame is painted on, made ready (and the scaler reset) after a
   // resize, a mode switch or a lost picture; false when the window has none.
   bool PrepareSurface();
 
   std::string title_;
   bool video_ = false;
+  std::string video_failure_;
   bool shown_ = false;
   SDL_Window* window_ = nullptr;
   ScaleMode mode_ = ScaleMode::kSharp;
+  WindowFrame frame_size_;  // the window manager's frame, learnt as the window opened
   // The pixels the scaler paints: the window's surface when it has 32-bit pixels with
   // 8-bit channels, else `shadow_`, copied onto the window's surface.
   SDL_Surface* surface_ = nullptr;
@@ -80,6 +89,11 @@ class SdlWindow {
   int scaled_h_ = 0;
   FrameScaler scaler_;
   std::vector<uint32_t> frame_;  // 0x00RRGGBB, 640 x 350
+  // The screen's pixels and palette as frame_ was last coloured from them, and the rows
+  // of frame_ the cursor or the pointer were drawn over.
+  std::vector<uint8_t> pixels_;
+  std::array<uint32_t, GraphicsScreen::kAttributes> colours_{};
+  std::vector<bool> overlaid_;
 };
 
 }  // namespace pc::sdl

@@ -28,6 +28,7 @@ class SdlEvents {
   void WaitAndPump(int timeout_ms);
 
   std::optional<Key> TakeKey();
+  void DropKeys() { keys_.clear(); }
   bool closed() const { return closed_; }
   // A window that could not be made counts as one closed.
   void MarkClosed() { closed_ = true; }

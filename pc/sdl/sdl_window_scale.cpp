@@ -88,11 +88,16 @@ WindowSize OpeningSize(ScaleMode mode, int width, int height) {
   if (mode == ScaleMode::kInteger) {
     if (const auto layout = Integer(width, height)) return {layout->view.w, layout->view.h};
   }
-  if (const int scale = std::min(width / kViewWidth, height / kViewHeight); scale >= 1) {
-    return {kViewWidth * scale, kViewHeight * scale};
-  }
   const WindowSize size = Fit4By3(width, height);
   return {std::max(size.w, 1), std::max(size.h, 1)};
+}
+
+ViewRect OpeningPlace(ScaleMode mode, const ViewRect& desktop, const WindowFrame& frame) {
+  const int room_w = desktop.w - frame.left - frame.right;
+  const int room_h = desktop.h - frame.top - frame.bottom;
+  const WindowSize size = OpeningSize(mode, room_w, room_h);
+  return ViewRect{desktop.x + frame.left + std::max(0, (room_w - size.w) / 2),
+                  desktop.y + frame.top + std::max(0, (room_h - size.h) / 2), size.w, size.h};
 }
 
 std::vector<std::vector<Tap>> AxisTaps(int source, int whole, int output) {

@@ -41,9 +41,20 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 // The client size a window opens at in a desktop area of `width` x `height` (the usable
-// desktop less the window frame): sharp, the largest whole multiple of 640 x 480 that
-// fits (every column exact), else the largest 4:3 size; integer, the integer picture.
+// desktop less the window frame): sharp, the largest 4:3 size that fits; integer, the
+// integer picture (the sharp size where not even 1 x 1 fits).
 WindowSize OpeningSize(ScaleMode mode, int width, int height);
+
+// The window manager's frame around a client area, in pixels.
+struct WindowFrame {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+// Where a window's client area opens in the usable desktop `desktop` so that it and its
+// `frame` fit: OpeningSize for the room the frame leaves, centred in that room.
+ViewRect OpeningPlace(ScaleMode mode, const ViewRect& desktop, const WindowFrame& frame);
 
 // The share of one screen pixel in one window pixel.
 struct Tap {

@@ -36,27 +36,52 @@ TEST(SdlWindowScaleTest, ThePictureIsCentredAt4By3OrAtTheWholePairNearestIt) {
   }
 }
 
-TEST(SdlWindowScaleTest, TheWindowOpensAtTheLargestSizeThatFitsTheRoomLeft) {
+// Each mode opens at its own size on every desktop: sharp at the largest 4:3 client
+// that fits with the frame, integer at the whole pair nearest 4:3; centred in the room.
+TEST(SdlWindowScaleTest, TheWindowOpensAsLargeAsItsModeFitsTheDesktopWithItsFrame) {
+  constexpr WindowFrame kNoFrame{};
+  constexpr WindowFrame kOpenbox{.top = 20, .left = 1, .bottom = 5, .right = 1};
   struct Case {
+    ViewRect desktop;
+    WindowFrame frame;
     ScaleMode mode;
-    int width, height;  // the usable desktop less the frame
-    WindowSize size;
+    ViewRect client;
   };
+  constexpr ScaleMode kSharp = ScaleMode::kSharp;
+  constexpr ScaleMode kInteger = ScaleMode::kInteger;
   const Case cases[] = {
-      {ScaleMode::kSharp, 1918, 1053, {1280, 960}},
-      {ScaleMode::kSharp, 2558, 1413, {1280, 960}},  // 2560 x 1440 with a title bar
-      {ScaleMode::kSharp, 2560, 1440, {1920, 1440}},
-      {ScaleMode::kSharp, 1278, 997, {640, 480}},  // 1280 x 1024: 2x is 2 px too wide
-      {ScaleMode::kSharp, 3838, 2133, {2560, 1920}},
-      {ScaleMode::kSharp, 798, 573, {640, 480}},
-      {ScaleMode::kSharp, 600, 400, {533, 400}},  // not even 1x: the largest 4:3
-      {ScaleMode::kSharp, 0, 0, {640, 480}},
-      {ScaleMode::kInteger, 1918, 1053, {1280, 1050}},
-      {ScaleMode::kInteger, 1278, 997, {640, 350}},
-      {ScaleMode::kInteger, 3838, 2133, {1920, 1400}},
+      {{0, 0, 800, 600}, kNoFrame, kSharp, {0, 0, 800, 600}},
+      {{0, 0, 800, 600}, kOpenbox, kSharp, {17, 20, 766, 575}},
+      {{0, 0, 800, 600}, kNoFrame, kInteger, {80, 125, 640, 350}},
+      {{0, 0, 800, 600}, kOpenbox, kInteger, {80, 132, 640, 350}},
+      {{0, 0, 1024, 768}, kNoFrame, kSharp, {0, 0, 1024, 768}},
+      {{0, 0, 1024, 768}, kOpenbox, kSharp, {17, 20, 990, 743}},
+      {{0, 0, 1024, 768}, kNoFrame, kInteger, {192, 209, 640, 350}},
+      {{0, 0, 1024, 768}, kOpenbox, kInteger, {192, 216, 640, 350}},
+      {{0, 0, 1280, 1024}, kNoFrame, kSharp, {0, 32, 1280, 960}},
+      {{0, 0, 1280, 1024}, kOpenbox, kSharp, {1, 40, 1278, 958}},
+      {{0, 0, 1280, 1024}, kNoFrame, kInteger, {0, 162, 1280, 700}},
+      {{0, 0, 1280, 1024}, kOpenbox, kInteger, {320, 344, 640, 350}},  // 2x is 2 px too wide
+      {{0, 0, 1920, 1080}, kNoFrame, kSharp, {240, 0, 1440, 1080}},
+      {{0, 0, 1920, 1080}, kOpenbox, kSharp, {257, 20, 1406, 1055}},
+      {{0, 0, 1920, 1080}, kNoFrame, kInteger, {320, 15, 1280, 1050}},
+      {{0, 0, 1920, 1080}, kOpenbox, kInteger, {320, 22, 1280, 1050}},
+      {{0, 0, 3840, 2160}, kNoFrame, kSharp, {480, 0, 2880, 2160}},
+      {{0, 0, 3840, 2160}, kOpenbox, kSharp, {497, 20, 2846, 2135}},
+      {{0, 0, 3840, 2160}, kNoFrame, kInteger, {960, 380, 1920, 1400}},
+      {{0, 0, 3840, 2160}, kOpenbox, kInteger, {960, 387, 1920, 1400}},
+      // A panel at the top: the usable desktop starts below it.
+      {{0, 30, 1920, 1050}, kOpenbox, kSharp, {277, 50, 1366, 1025}},
+      // Not even 1 x 1 fits: both modes take the largest 4:3.
+      {{0, 0, 602, 425}, kOpenbox, kSharp, {34, 20, 533, 400}},
+      {{0, 0, 602, 425}, kOpenbox, kInteger, {34, 20, 533, 400}},
+      // A desktop that tells nothing: the picture at 1x.
+      {{0, 0, 0, 0}, kNoFrame, kSharp, {0, 0, 640, 480}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OpeningSize(c.mode, c.width, c.height), c.size) << c.width << "x" << c.height;
+    EXPECT_EQ(OpeningPlace(c.mode, c.desktop, c.frame), c.client)
+        << (c.mode == kSharp ? "sharp " : "integer ") << c.desktop.w << "x" << c.desktop.h
+        << " frame top " << c.frame.top;
   }
 }
 

@@ -14,6 +14,13 @@ constexpr int kHeight = GraphicsScreen::kHeight;
 // The weighted mean of `count` 0x00RRGGBB colours, `stride` apart, with weights out of
 // 256: red and blue in one product, green in another (each channel times 256 still fits
 // below the next).
+// The weighted mean of two 0x00RRGGBB colours with weights out of 256 that sum to 256.
+inline uint32_t Mix2(uint32_t a, uint32_t b, uint32_t weight_a, uint32_t weight_b) {
+  const uint32_t red_blue = (a & 0x00FF00FF) * weight_a + (b & 0x00FF00FF) * weight_b + 0x00800080;
+  const uint32_t green = (a & 0x0000FF00) * weight_a + (b & 0x0000FF00) * weight_b + 0x00008000;
+  return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
+}
+
 inline uint32_t Mix(const uint32_t* colours, int stride, const uint16_t* weights, int count) {
   uint32_t red_blue = 0x00800080;  // rounding
   uint32_t green = 0x00008000;
@@ -66,6 +73,34 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
   columns_.Build(kWidth, layout_.whole_x, layout_.view.w);
   rows_.Build(kHeight, layout_.whole_y, layout_.view.h);
   scaled_.assign(static_cast<size_t>(kHeight) * layout_.view.w, 0);
+  // Where each screen row's scaled pixels live: in the first window row that shows that
+  // screen row alone, when the window's pixels are those values as they are (no alpha, no
+  // other channel order) and no window row takes more than two screen rows; else in
+  // `scaled_`. A row scaled into the window so needs no copy there.
+  const bool plain = target.red_shift == 16 && target.green_shift == 8 && target.blue_shift == 0;
+  const bool in_window = plain && target.alpha == 0 && layout_.view.h >= kHeight;
+  scaled_row_.assign(kHeight, nullptr);
+  for (int r = 0; r < kHeight; ++r) {
+    scaled_row_[r] = scaled_.data() + static_cast<size_t>(r) * layout_.view.w;
+  }
+  home_.assign(static_cast<size_t>(layout_.view.h), false);
+  if (in_window) {
+    for (int y = layout_.view.h - 1; y >= 0; --y) {
+      if (rows_.count[y] != 1) continue;
+      const int r = rows_.first[y];
+      scaled_row_[r] = target.pixels + static_cast<ptrdiff_t>(layout_.view.y + y) * target.pitch +
+                       layout_.view.x;
+      home_[y] = true;
+    }
+    // Only the first such window row of a screen row is its home.
+    std::vector<bool> seen(kHeight, false);
+    for (int y = 0; y < layout_.view.h; ++y) {
+      if (!home_[y]) continue;
+      const int r = rows_.first[y];
+      home_[y] = !seen[r];
+      seen[r] = true;
+    }
+  }
   last_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   dirty_begin_.assign(kHeight, 0);
   dirty_end_.assign(kHeight, 0);
@@ -74,18 +109,27 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
 
 void FrameScaler::ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end) {
   const uint32_t* in = frame.data() + static_cast<size_t>(row) * kWidth;
-  uint32_t* out = scaled_.data() + static_cast<size_t>(row) * layout_.view.w;
+  uint32_t* out = scaled_row_[row];
   for (int x = begin; x < end; ++x) {
     const uint32_t* colours = in + columns_.first[x];
-    out[x] = columns_.count[x] == 1
-                 ? colours[0]
-                 : Mix(colours, 1, &columns_.weights[columns_.offset[x]], columns_.count[x]);
+    const int count = columns_.count[x];
+    // Most window columns take one screen column, or two of the same colour (a run of
+    // background, a stroke): those need no weights.
+    if (count == 1 || (count == 2 && colours[0] == colours[1])) {
+      out[x] = colours[0];
+    } else if (count == 2) {
+      const uint16_t* weights = &columns_.weights[columns_.offset[x]];
+      out[x] = Mix2(colours[0], colours[1], weights[0], weights[1]);
+    } else {
+      out[x] = Mix(colours, 1, &columns_.weights[columns_.offset[x]], count);
+    }
   }
 }
 
 void FrameScaler::WriteRow(int y, int begin, int end) {
   const int width = layout_.view.w;
-  const uint32_t* rows = scaled_.data() + static_cast<size_t>(rows_.first[y]) * width;
+  if (home_[y]) return;  // its screen row was scaled straight into it
+  const uint32_t* rows = scaled_row_[rows_.first[y]];
   const uint16_t* weights = &rows_.weights[rows_.offset[y]];
   const int count = rows_.count[y];
   uint32_t* out =
@@ -103,13 +147,18 @@ void FrameScaler::WriteRow(int y, int begin, int end) {
   if (plain && count == 2) {  // a row across the edge of two screen rows
     const uint32_t upper = weights[0];
     const uint32_t lower = weights[1];
-    const uint32_t* next = rows + width;
+    const uint32_t* next = scaled_row_[rows_.first[y] + 1];
+    // Two screen rows alike there (most of the picture, between its lines) blend to
+    // either: a copy.
+    if (alpha == 0 &&
+        std::memcmp(rows + begin, next + begin, static_cast<size_t>(end - begin) * 4) == 0) {
+      std::memcpy(out + begin, rows + begin, static_cast<size_t>(end - begin) * sizeof(uint32_t));
+      return;
+    }
     for (int x = begin; x < end; ++x) {
       const uint32_t a = rows[x];
       const uint32_t b = next[x];
-      const uint32_t red_blue = (a & 0x00FF00FF) * upper + (b & 0x00FF00FF) * lower + 0x00800080;
-      const uint32_t green = (a & 0x0000FF00) * upper + (b & 0x0000FF00) * lower + 0x00008000;
-      out[x] = ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00) | alpha;
+      out[x] = (a == b ? a : Mix2(a, b, upper, lower)) | alpha;
     }
     return;
   }

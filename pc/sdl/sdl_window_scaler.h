@@ -54,6 +54,9 @@ class FrameScaler {
   Axis columns_;
   Axis rows_;
   std::vector<uint32_t> scaled_;  // every screen row scaled across: 350 x view width
+  // Each screen row's scaled pixels: in `scaled_`, or in the window row that is its home.
+  std::vector<uint32_t*> scaled_row_;
+  std::vector<bool> home_;        // per window row: it holds its screen row's scaled pixels
   std::vector<uint32_t> last_;    // the frame painted last
   std::vector<int> dirty_begin_;  // per screen row: window columns to repaint, or empty
   std::vector<int> dirty_end_;

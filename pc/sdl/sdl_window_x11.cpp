@@ -34,6 +34,16 @@ int OnXIoError(Display* display) {
 
 }  // namespace
 
+std::string X11Failure(const std::string& sdl_error) {
+  const char* name = XDisplayName(nullptr);
+  if (name == nullptr || *name == '\0') return "DISPLAY is empty";
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XCloseDisplay(display);
+    return sdl_error;
+  }
+  return std::string("cannot open the X display \"") + name + "\"";
+}
+
 void EndOnX11Errors() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;

@@ -1,12 +1,13 @@
 #include "pc/terminal/curses_library.h"
 
-#include <dlfcn.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "pc/loaded_library.h"
 
 namespace pc::terminal {
 namespace {
@@ -22,69 +23,47 @@ struct Loaded {
   std::string error;
 };
 
-// Finds `name` in `module` and stores it in `*slot`; false (with the error) when it is not
-// there.
-template <typename Slot>
-bool Find(void* module, const char* library_name, const char* name, Slot* slot,
-          std::string* error) {
-  void* found = dlsym(module, name);
-  if (found == nullptr) {
-    *error = std::string(library_name) + " has no " + name;
-    return false;
-  }
-  *slot = reinterpret_cast<Slot>(found);
-  return true;
-}
-
-void* Open(const char* name, std::string* error) {
-  void* module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    const char* why = dlerror();
-    *error = why != nullptr ? why : std::string(name) + " cannot be loaded";
-  }
-  return module;
-}
-
 bool FillTerminfo(void* module, CursesLibrary& l, std::string* error) {
   const char* n = kTerminfoName;
-  return Find(module, n, "setupterm", &l.setupterm, error) &&
-         Find(module, n, "tigetstr", &l.tigetstr, error) &&
-         Find(module, n, "del_curterm", &l.del_curterm, error) &&
-         Find(module, n, "cur_term", &l.cur_term, error) &&
-         Find(module, n, "cbreak", &l.cbreak, error) &&
-         Find(module, n, "intrflush", &l.intrflush, error) &&
-         Find(module, n, "keypad", &l.keypad, error) &&
-         Find(module, n, "typeahead", &l.typeahead, error) &&
-         Find(module, n, "curs_set", &l.curs_set, error) &&
-         Find(module, n, "stdscr", &l.stdscr, error);
+  return FindInLibrary(module, n, "setupterm", &l.setupterm, error) &&
+         FindInLibrary(module, n, "tigetstr", &l.tigetstr, error) &&
+         FindInLibrary(module, n, "del_curterm", &l.del_curterm, error) &&
+         FindInLibrary(module, n, "cur_term", &l.cur_term, error) &&
+         FindInLibrary(module, n, "cbreak", &l.cbreak, error) &&
+         FindInLibrary(module, n, "intrflush", &l.intrflush, error) &&
+         FindInLibrary(module, n, "keypad", &l.keypad, error) &&
+         FindInLibrary(module, n, "typeahead", &l.typeahead, error) &&
+         FindInLibrary(module, n, "curs_set", &l.curs_set, error) &&
+         FindInLibrary(module, n, "stdscr", &l.stdscr, error);
 }
 
 bool FillCurses(void* module, CursesLibrary& l, std::string* error) {
   const char* n = kCursesName;
-  return Find(module, n, "newterm", &l.newterm, error) &&
-         Find(module, n, "delscreen", &l.delscreen, error) &&
-         Find(module, n, "endwin", &l.endwin, error) &&
-         Find(module, n, "noecho", &l.noecho, error) && Find(module, n, "nonl", &l.nonl, error) &&
-         Find(module, n, "has_colors", &l.has_colors, error) &&
-         Find(module, n, "start_color", &l.start_color, error) &&
-         Find(module, n, "init_pair", &l.init_pair, error) &&
-         Find(module, n, "setcchar", &l.setcchar, error) &&
-         Find(module, n, "wmove", &l.wmove, error) &&
-         Find(module, n, "wadd_wchnstr", &l.wadd_wchnstr, error) &&
-         Find(module, n, "wrefresh", &l.wrefresh, error) &&
-         Find(module, n, "wclear", &l.wclear, error) &&
-         Find(module, n, "resizeterm", &l.resizeterm, error) &&
-         Find(module, n, "COLORS", &l.colors, error) &&
-         Find(module, n, "COLOR_PAIRS", &l.color_pairs, error);
+  return FindInLibrary(module, n, "newterm", &l.newterm, error) &&
+         FindInLibrary(module, n, "delscreen", &l.delscreen, error) &&
+         FindInLibrary(module, n, "endwin", &l.endwin, error) &&
+         FindInLibrary(module, n, "noecho", &l.noecho, error) &&
+         FindInLibrary(module, n, "nonl", &l.nonl, error) &&
+         FindInLibrary(module, n, "has_colors", &l.has_colors, error) &&
+         FindInLibrary(module, n, "start_color", &l.start_color, error) &&
+         FindInLibrary(module, n, "init_pair", &l.init_pair, error) &&
+         FindInLibrary(module, n, "setcchar", &l.setcchar, error) &&
+         FindInLibrary(module, n, "wmove", &l.wmove, error) &&
+         FindInLibrary(module, n, "wadd_wchnstr", &l.wadd_wchnstr, error) &&
+         FindInLibrary(module, n, "wrefresh", &l.wrefresh, error) &&
+         FindInLibrary(module, n, "wclear", &l.wclear, error) &&
+         FindInLibrary(module, n, "resizeterm", &l.resizeterm, error) &&
+         FindInLibrary(module, n, "COLORS", &l.colors, error) &&
+         FindInLibrary(module, n, "COLOR_PAIRS", &l.color_pairs, error);
 }
 
 Loaded LoadOnce() {
   Loaded loaded;
-  void* terminfo = Open(kTerminfoName, &loaded.error);
+  void* terminfo = OpenLibrary(kTerminfoName, &loaded.error);
   if (terminfo == nullptr || !FillTerminfo(terminfo, loaded.library, &loaded.error)) {
     return loaded;
   }
-  void* curses = Open(kCursesName, &loaded.error);
+  void* curses = OpenLibrary(kCursesName, &loaded.error);
   if (curses == nullptr || !FillCurses(curses, loaded.library, &loaded.error)) return loaded;
   loaded.ok = true;
   return loaded;

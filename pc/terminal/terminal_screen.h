@@ -30,6 +30,7 @@ class TerminalScreen final : public TextScreen {
   void Activate() override;
   // Sends the cells that changed since the last call, then places the cursor.
   void Show() override;
+  bool Watched() const override { return true; }
   // Draws every cell again after the terminal changed size or was drawn over.
   void Repaint();
 

@@ -114,6 +114,8 @@ TEST_F(CommandLineToolsTest, AnOptionWritesTheBytesOfTheSameSettingTypedWithoutR
       {"vocgain", "--increase 9999", "in.voc o.voc", "\r\rI\r" + left + "9999\r"},
       {"vocpace", "-r 8000", "in.voc o.voc", "\r\r8000\r"},
       {"vocpace", "--rate=023000", "in.voc o.voc", "\r\r" + left + "023000\r"},
+      // The filter with the rate typed, and with it as an option.
+      {"vocpace", "-r 8000", "-f in.voc o.voc", "\r\r8000\r"},
       {"vocblend", "-m 100", "in.voc two.voc o.voc", "\r\r\r" + left + "100\r"},
       {"vocblend", "--mix=-50", "two.voc in.voc o.voc", "\r\r\r" + left + "-50\r"},
       {"vocblend", "--mix .5", "in.voc two.voc o.voc", "\r\r\r" + left + ".5\r"},
@@ -159,6 +161,10 @@ TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritte
       {"vocgain -V in.voc o.voc", "vocgain: unknown option '-V'"},
       {"vocback --foo in.voc o.voc", "vocback: unknown option '--foo'"},
       {"vocback --batch=1 in.voc o.voc", "vocback: option '--batch' takes no value"},
+      {"vocpace --filter=1 -r 8000 in.voc o.voc", "vocpace: option '--filter' takes no value"},
+      {"vocpace -f -r 3000 in.voc o.voc",
+       "vocpace: --rate '3000': the rate must be 4000 to 23000 Hz"},
+      {"vocgain -f in.voc o.voc", "vocgain: unknown option '-f'"},
       {"vocgain in.voc o.voc -i", "vocgain: option '--increase' needs a value (PERCENT)"},
       {"vocblend -m 1000 in.voc two.voc o.voc",
        "vocblend: --mix '1000': PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)"},
@@ -198,6 +204,24 @@ TEST_F(CommandLineToolsTest, ABadCommandLineIsOneLineAndExitOneWithNothingWritte
     EXPECT_FALSE(fs::exists(dir_ / "o.voc")) << c.command;
     EXPECT_EQ(run.out, "") << c.command;
   }
+}
+
+TEST_F(CommandLineToolsTest, TheFilterLoadsLibsoxrOnlyWhenGivenAndTellsWhenItCannot) {
+  // A libsoxr.so.0 found first that has none of the library's functions.
+  ASSERT_EQ(Shell("mkdir lib && cc -shared -o lib/libsoxr.so.0 -x c /dev/null"), 0);
+  const Ran broken = RunIn(dir_, "LD_LIBRARY_PATH=lib vocpace -f -r 8000 in.voc o.voc", "");
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_EQ(broken.err,
+            "vocpace: --filter needs libsoxr (the package libsoxr0), which cannot be loaded: "
+            "libsoxr.so.0 has no soxr_create\n");
+  EXPECT_FALSE(fs::exists(dir_ / "o.voc"));
+  // Without the filter nothing of it is loaded.
+  const Ran plain = RunIn(dir_, "LD_LIBRARY_PATH=lib vocpace -r 8000 in.voc o.voc", "");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(fs::exists(dir_ / "o.voc"));
+  const Ran filtered = RunIn(dir_, "vocpace -f -r 8000 in.voc f.voc", "");
+  EXPECT_EQ(filtered.status, 0) << filtered.err;
+  EXPECT_TRUE(filtered.err.ends_with(", filtered\n")) << filtered.err;
 }
 
 TEST_F(CommandLineToolsTest, HelpVersionAndTheUsageLine) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/shell/shell.h"
 #include "common/shell/testing/converter_test_fixture.h"
@@ -224,6 +226,131 @@ TEST_F(VocPaceTest, RefusesOneFileAndATargetTooLongForItsBlock) {
   }
 }
 
+// A tone of `hz` at half scale for `seconds` at the rate of `code`, as a VOC file.
+Bytes ToneVoc(double hz, uint8_t code, double seconds) {
+  const double rate = 1e6 / (256 - code);
+  Bytes samples(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<uint8_t>(128 + std::lround(63.5 * std::sin(2 * M_PI * hz * i / rate)));
+  }
+  return shell::testing::MakeVoc(samples, code);
+}
+
+// The RMS of a VOC file's sound about 128, its first and last tenth left out.
+double SoundRms(const Bytes& file) {
+  const size_t sound = file.size() - 33;
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = 32 + sound / 10; i < 32 + sound - sound / 10; ++i, ++n) {
+    sum += (file[i] - 128.0) * (file[i] - 128.0);
+  }
+  return std::sqrt(sum / static_cast<double>(n));
+}
+
+TEST_F(VocPaceTest, FilteredTonesKeepTheirLevelBelowTheNewHalfRateAndAreGoneAbove) {
+  const struct {
+    double hz;
+    uint8_t code;  // the source's
+    int typed;
+    bool kept;  // below half the new rate
+  } cases[] = {
+      {5000, 166, 8000, false},   {440, 166, 8000, true},    // 11111 Hz to 7752
+      {10000, 211, 11025, false}, {3000, 211, 11025, true},  // 22222 Hz to 10638
+      {3000, 206, 4000, false},   {1000, 206, 4000, true},   // 20000 Hz to 3937
+      {440, 131, 22050, true},    {3500, 131, 23000, true},  // 8000 Hz up to 20408, 21277
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hz << " Hz, code " << int(c.code) << " to " << c.typed);
+    source_ = ToneVoc(c.hz, c.code, 1.0);
+    WriteFile("IN.VOC", source_);
+    ASSERT_EQ(Run("-f -r " + std::to_string(c.typed) + " IN.VOC OUT.VOC", ""), 0);
+    const Bytes target = ReadFile("OUT.VOC");
+    // The header as without the filter: the prefix, its BlockLength and TimeConstant new.
+    ASSERT_GT(target.size(), 33u);
+    EXPECT_TRUE(std::equal(source_.begin(), source_.begin() + 27, target.begin()));
+    EXPECT_EQ(BlockLengthOf(target), target.size() - 31);
+    EXPECT_EQ(target[voc::kTimeConstantOffset], ReferenceCode(c.typed));
+    EXPECT_EQ(target[31], 0);
+    EXPECT_EQ(target.back(), 0);
+    // The sound lasts as long as the source's, within a sample.
+    const double ratio = (256.0 - c.code) / (256.0 - ReferenceCode(c.typed));
+    EXPECT_NEAR(static_cast<double>(target.size() - 33), (source_.size() - 33) * ratio, 1.0);
+    const double change_db = 20 * std::log10(SoundRms(target) / SoundRms(source_));
+    if (c.kept) {
+      EXPECT_NEAR(change_db, 0.0, 0.5);
+    } else {
+      EXPECT_LT(change_db, -30.0);
+    }
+  }
+}
+
+TEST_F(VocPaceTest, FilterWithPipedKeysTellsItsRunAndHowToRepeatIt) {
+  // Full-scale steps overshoot once filtered: some samples are clipped and counted.
+  Bytes samples(20000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = (i / 50) % 2 == 0 ? uint8_t{0} : uint8_t{255};
+  source_ = shell::testing::MakeVoc(samples, 166);
+  WriteFile("IN.VOC", source_);
+  ASSERT_EQ(Run("--filter IN.VOC OUT.VOC", "\r\r8000\r"), 0);
+  const Bytes piped = ReadFile("OUT.VOC");
+  ASSERT_EQ(machine_.console.notes.size(), 2u);
+  const std::string& summary = machine_.console.notes[0];
+  const std::string start = "vocpace: OUT.VOC: " + std::to_string(piped.size()) +
+                            " bytes, 7752 Hz, new rate asked as 8000 Hz, ";
+  EXPECT_EQ(summary.substr(0, start.size()), start) << summary;
+  EXPECT_TRUE(summary.ends_with(" samples clipped, filtered")) << summary;
+  const uint64_t clipped = std::stoull(summary.substr(start.size()));
+  size_t at_ends = 0;
+  for (size_t i = 32; i + 1 < piped.size(); ++i) at_ends += piped[i] == 0 || piped[i] == 255;
+  EXPECT_GT(clipped, 0u);
+  EXPECT_LE(clipped, at_ends);
+  EXPECT_EQ(machine_.console.notes[1], "again: vocpace --rate 8000 --filter IN.VOC OUT.VOC");
+
+  // The repeated command line writes the same target; without the filter, another.
+  machine_.console.notes.clear();
+  ASSERT_EQ(Run("--rate 8000 --filter IN.VOC AGAIN.VOC", ""), 0);
+  EXPECT_EQ(ReadFile("AGAIN.VOC"), piped);
+  EXPECT_EQ(machine_.console.notes.size(), 1u);  // a plain run repeats nothing
+  ASSERT_EQ(Run("-r 8000 IN.VOC PICKED.VOC", ""), 0);
+  EXPECT_EQ(ReadFile("PICKED.VOC"), Expected(166, 8000));
+  EXPECT_NE(ReadFile("PICKED.VOC"), piped);
+}
+
+TEST_F(VocPaceTest, FilterAtATerminalNeedsTheRateAsAnOption) {
+  WriteFile("IN.VOC", ToneVoc(440, 166, 0.2));
+  machine_.text.watched = true;
+  machine_.keyboard.Type("\r\r8000\r");
+  EXPECT_EQ(VocPace(machine_.machine(), pc::CommandLine("-f IN.VOC OUT.VOC")), shell::kExitStopped);
+  EXPECT_EQ(machine_.console.errors,
+            std::vector<std::string>{
+                "--filter needs --rate at a terminal, or the keys on standard input"});
+  EXPECT_EQ(machine_.console.notes, std::vector<std::string>{"Try 'vocpace --help'."});
+  EXPECT_TRUE(machine_.text.frames().empty());  // nothing drawn
+  EXPECT_FALSE(Exists("OUT.VOC"));
+  // The window without the filter, and the filter with the rate, run there as always.
+  EXPECT_EQ(VocPace(machine_.machine(), pc::CommandLine("IN.VOC OUT.VOC")), 0);
+  EXPECT_EQ(VocPace(machine_.machine(), pc::CommandLine("-f -r 8000 IN.VOC F.VOC")), 0);
+  EXPECT_TRUE(Exists("F.VOC"));
+}
+
+TEST_F(VocPaceTest, EscDuringAFilteredRunKeepsTheChunksWrittenBeforeIt) {
+  source_ = ToneVoc(440, 166, 3.0);  // 33333 samples: five chunks
+  WriteFile("IN.VOC", source_);
+  machine_.keyboard.Type("\r\r8000\r");
+  TypeAfterSteps(2 * 4705 + 100, "\x1bY");
+  EXPECT_EQ(Run("-f IN.VOC OUT.VOC", ""), shell::kExitStopped);
+  const Bytes target = ReadFile("OUT.VOC");
+  EXPECT_EQ(Main(11, 11, 18), "Completed:  13520 ");
+  // What the filter gave for two chunks (it holds back a few hundred samples), then the
+  // terminator.
+  EXPECT_GT(target.size(), 32u + 2 * 4705 - 500);
+  EXPECT_LT(target.size(), 32u + 2 * 4705 + 1);
+  EXPECT_EQ(BlockLengthOf(target), target.size() - 31);
+  EXPECT_EQ(target[voc::kTimeConstantOffset], 127);
+  EXPECT_EQ(target.back(), 0);
+  EXPECT_NEAR(20 * std::log10(SoundRms(target) / SoundRms(source_)), 0.0, 0.5);
+}
+
 std::string CommandOutput(const std::string& command) {
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -240,6 +367,19 @@ double ValueAfter(const std::string& text, const std::string& key) {
   return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + key.size()));
 }
 
+// A value of SoX's statistics of a file ("RMS     amplitude:").
+double SoxStat(const std::string& name, const std::string& key) {
+  return ValueAfter(CommandOutput("sox " + name + " -n stat 2>&1"), key);
+}
+
+// FFmpeg's rate and duration of a file's stream.
+std::string Probe(const std::string& name) {
+  return CommandOutput(
+      "ffprobe -v quiet -show_entries stream=sample_rate,duration -of "
+      "default=noprint_wrappers=1 " +
+      name);
+}
+
 class VocPaceToolsTest : public VocPaceTest {};  // SoX and FFmpeg read what was written
 
 TEST_F(VocPaceToolsTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
@@ -251,21 +391,44 @@ TEST_F(VocPaceToolsTest, SoxAndFfmpegReadTheNewRateAndTheSameDuration) {
   const double allowed = chunks / rate;
 
   EXPECT_NEAR(std::stod(CommandOutput("sox --i -r OUT.VOC")), rate, 0.01);
-  const auto sox_seconds = [](const std::string& name) {
-    return ValueAfter(CommandOutput("sox " + name + " -n stat 2>&1"), "Length (seconds):");
-  };
-  EXPECT_NEAR(sox_seconds("OUT.VOC"), sox_seconds("IN.VOC"), allowed);
+  const std::string length = "Length (seconds):";
+  EXPECT_NEAR(SoxStat("OUT.VOC", length), SoxStat("IN.VOC", length), allowed);
 
-  const auto probe = [](const std::string& name) {
-    return CommandOutput(
-        "ffprobe -v quiet -show_entries stream=sample_rate,duration -of "
-        "default=noprint_wrappers=1 " +
-        name);
-  };
-  const std::string target = probe("OUT.VOC");
+  const std::string target = Probe("OUT.VOC");
   EXPECT_EQ(ValueAfter(target, "sample_rate="), 7751) << target;  // FFmpeg keeps whole Hz
-  EXPECT_NEAR(ValueAfter(target, "duration="), ValueAfter(probe("IN.VOC"), "duration="), allowed)
+  EXPECT_NEAR(ValueAfter(target, "duration="), ValueAfter(Probe("IN.VOC"), "duration="), allowed)
       << target;
+}
+
+TEST_F(VocPaceToolsTest, FilteredTargetsBesideSoxsOwnRateAndReadByFfmpeg) {
+  const std::string rms = "RMS     amplitude:";
+  const std::string length = "Length (seconds):";
+  for (const int hz : {440, 5000}) {
+    SCOPED_TRACE(hz);
+    ASSERT_EQ(std::system(("sox -n -r 11111 -c 1 -e unsigned-integer -b 8 IN.VOC synth 2 sine " +
+                           std::to_string(hz) + " vol 0.5")
+                              .c_str()),
+              0);
+    ASSERT_EQ(Run("-f -r 8000 IN.VOC OUT.VOC", ""), 0);
+    // SoX's own rate change to the same real rate.
+    ASSERT_EQ(std::system("sox IN.VOC -r 7752 SOX.VOC"), 0);
+    EXPECT_NEAR(std::stod(CommandOutput("sox --i -r OUT.VOC")), 1e6 / (256 - 127), 0.01);
+    EXPECT_NEAR(SoxStat("OUT.VOC", length), SoxStat("IN.VOC", length), 1.0 / 7751);
+    const double ours = 20 * std::log10(SoxStat("OUT.VOC", rms) / SoxStat("IN.VOC", rms));
+    const double sox = 20 * std::log10(SoxStat("SOX.VOC", rms) / SoxStat("IN.VOC", rms));
+    if (hz == 440) {
+      EXPECT_NEAR(ours, 0.0, 0.5);
+      EXPECT_NEAR(ours, sox, 0.2);
+    } else {
+      EXPECT_LT(ours, -30.0);
+      EXPECT_LT(sox, -30.0);
+    }
+    const std::string probed = Probe("OUT.VOC");
+    EXPECT_EQ(ValueAfter(probed, "sample_rate="), 7751) << probed;
+    // FFmpeg keeps whole Hz and counts a few bytes of the block's header as sound.
+    EXPECT_NEAR(ValueAfter(probed, "duration="), ValueAfter(Probe("IN.VOC"), "duration="), 0.002)
+        << probed;
+  }
 }
 
 TEST_F(VocPaceTest, ThePipedProgramWritesTheSameTarget) {

@@ -35,8 +35,10 @@ void PressAnyKeyBox(ViewerScreen& screen) {
       screen.machine.clock.WaitUntil(screen.machine.clock.Nanos() + kIdleNanos);
     }
   }
-  // The click that ended the box must not reach a form drawn after it.
+  // The click that ended the box must not reach a form drawn after it, nor keys typed
+  // with the one that ended it the prompt that follows.
   kit.MouseForget();
+  screen.machine.keyboard.DropTyped();
 }
 
 }  // namespace viewer

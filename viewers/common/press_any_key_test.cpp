@@ -55,7 +55,18 @@ TEST(PressAnyKeyBoxTest, BoxOverCells47To75By20To22WithItsText) {
   EXPECT_EQ(white_in_top_edge, 27 * 8);
 
   EXPECT_FALSE(v.graphics.mouse.visible());
-  ASSERT_TRUE(v.hm.keyboard.Poll().has_value());  // "x" was consumed, "y" waits
+}
+
+// The key that ends the box is taken, and keys typed with it go with it; a key typed
+// after the box is the next one read.
+TEST(PressAnyKeyBoxTest, TheEndingKeyAndKeysTypedWithItAreGoneLaterKeysStay) {
+  TestViewer v(kVocViewDesign);
+  ASSERT_TRUE(v.Start());
+  v.hm.keyboard.Type("xT");
+  v.hm.keyboard.TypeAfterPolls(1, "O");
+  PressAnyKeyBox(v.screen);
+  EXPECT_EQ(v.hm.keyboard.Poll(), std::nullopt);
+  EXPECT_EQ(v.hm.keyboard.Poll(), pc::Key::Char('O'));
   EXPECT_TRUE(v.hm.keyboard.empty());
 }
 

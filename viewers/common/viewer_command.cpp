@@ -39,23 +39,27 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
   args.reserve(words.size() + 1);
   for (std::string& word : words) args.push_back(word.data());
   args.push_back(nullptr);
-  const option file_options[] = {{"help", no_argument, nullptr, 'h'},
-                                 {"version", no_argument, nullptr, kVersionOption},
-                                 {"resolution", required_argument, nullptr, 'r'},
-                                 {nullptr, 0, nullptr, 0}};
-  const option plain_options[] = {{"help", no_argument, nullptr, 'h'},
-                                  {"version", no_argument, nullptr, kVersionOption},
-                                  {nullptr, 0, nullptr, 0}};
-  const option* long_options = syntax.takes_file ? file_options : plain_options;
+  std::vector<option> long_options = {{"help", no_argument, nullptr, 'h'},
+                                      {"version", no_argument, nullptr, kVersionOption}};
   // The leading ":" reports a missing argument apart from an unknown option.
-  const char* short_options = syntax.takes_file ? ":hr:" : ":h";
+  std::string short_options = ":h";
+  if (syntax.takes_file) {
+    long_options.push_back({"resolution", required_argument, nullptr, 'r'});
+    short_options += "r:";
+  }
+  if (syntax.takes_trigger) {
+    long_options.push_back({"trigger", no_argument, nullptr, 't'});
+    short_options += "t";
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
   optind = 0;
   opterr = 0;
   ViewerCommand command;
   bool help = false;
   bool version = false;
   for (;;) {
-    const int c = getopt_long(argc, args.data(), short_options, long_options, nullptr);
+    const int c =
+        getopt_long(argc, args.data(), short_options.c_str(), long_options.data(), nullptr);
     if (c == -1) break;
     // The word getopt looked at last, for messages about it.
     const std::string word = optind > 0 && optind <= argc ? args[optind - 1] : "";
@@ -65,6 +69,9 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
         break;
       case kVersionOption:
         version = true;
+        break;
+      case 't':
+        command.trigger = true;
         break;
       case 'r':
         command.resolution = ResolutionOf(optarg);
@@ -83,6 +90,12 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
                                                     std::string(1, static_cast<char>(optopt)) + "'",
                        true);
       default:
+        // A known long option given a value it does not take ("--trigger=yes").
+        if (word.starts_with("--") && optopt != 0) {
+          return Refused(
+              syntax, "option '" + word.substr(0, word.find('=')) + "' doesn't allow an argument",
+              true);
+        }
         return Refused(
             syntax,
             word.starts_with("--") || optopt == 0
@@ -93,7 +106,7 @@ ViewerCommand ParseViewerCommand(const CommandSyntax& syntax, int argc, const ch
   }
   if (help) {
     command.exit_status = 0;
-    command.out = std::string(syntax.help);
+    command.out = std::string(syntax.help) + std::string(kWindowHelp);
     return command;
   }
   if (version) {

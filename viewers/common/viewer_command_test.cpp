@@ -12,6 +12,11 @@ constexpr CommandSyntax kFileViewer{
     .program = "view", .version = "VIEW 1.0", .help = "Usage: view [FILE]\n", .takes_file = true};
 constexpr CommandSyntax kPlainViewer{
     .program = "trace", .version = "TRACE 1.0", .help = "Usage: trace\n", .takes_file = false};
+constexpr CommandSyntax kTriggeredViewer{.program = "trace",
+                                         .version = "TRACE 1.0",
+                                         .help = "Usage: trace\n",
+                                         .takes_file = false,
+                                         .takes_trigger = true};
 
 ViewerCommand Parse(const CommandSyntax& syntax, std::vector<std::string> words) {
   words.insert(words.begin(), std::string(syntax.program));
@@ -33,6 +38,7 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
     std::string err;
     std::string file{};
     int resolution = 0;  // 0: none given
+    bool trigger = false;
   };
   const std::string try_view = "Try 'view --help'.\n";
   const std::string try_trace = "Try 'trace --help'.\n";
@@ -43,7 +49,7 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
       {&kFileViewer, {"y.voc", "--resolution=50"}, -1, "", "", "y.voc", 50},
       {&kFileViewer, {"--res", "1", "--", "-r.voc"}, -1, "", "", "-r.voc", 1},
       {&kFileViewer, {"-h", "--bogus"}, 1, "", "view: unrecognized option '--bogus'\n" + try_view},
-      {&kFileViewer, {"x.voc", "--help"}, 0, "Usage: view [FILE]\n", ""},
+      {&kFileViewer, {"x.voc", "--help"}, 0, "Usage: view [FILE]\n" + std::string(kWindowHelp), ""},
       {&kFileViewer, {"--version"}, 0, "VIEW 1.0\n", ""},
       {&kFileViewer, {"-x"}, 1, "", "view: invalid option -- 'x'\n" + try_view},
       {&kFileViewer, {"a.voc", "b.voc"}, 1, "", "view: extra operand 'b.voc'\n" + try_view},
@@ -75,7 +81,7 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
        "view: the Resolution must be a whole number from 1 to 50, not '2.5'\n"},
       {&kPlainViewer, {}, -1, "", ""},
       {&kPlainViewer, {"--version"}, 0, "TRACE 1.0\n", ""},
-      {&kPlainViewer, {"-h"}, 0, "Usage: trace\n", ""},
+      {&kPlainViewer, {"-h"}, 0, "Usage: trace\n" + std::string(kWindowHelp), ""},
       {&kPlainViewer, {"a.voc"}, 1, "", "trace: extra operand 'a.voc'\n" + try_trace},
       {&kPlainViewer, {"-r", "5"}, 1, "", "trace: invalid option -- 'r'\n" + try_trace},
       {&kPlainViewer,
@@ -83,6 +89,26 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
        1,
        "",
        "trace: unrecognized option '--resolution=5'\n" + try_trace},
+      {&kPlainViewer, {"-t"}, 1, "", "trace: invalid option -- 't'\n" + try_trace},
+      {&kFileViewer, {"--trigger"}, 1, "", "view: unrecognized option '--trigger'\n" + try_view},
+      {&kTriggeredViewer, {}, -1, "", "", "", 0, false},
+      {&kTriggeredViewer, {"-t"}, -1, "", "", "", 0, true},
+      {&kTriggeredViewer, {"--trigger"}, -1, "", "", "", 0, true},
+      {&kTriggeredViewer, {"--trig"}, -1, "", "", "", 0, true},
+      {&kTriggeredViewer,
+       {"--trigger=yes"},
+       1,
+       "",
+       "trace: option '--trigger' doesn't allow an argument\n" + try_trace},
+      {&kTriggeredViewer, {"-t", "a"}, 1, "", "trace: extra operand 'a'\n" + try_trace},
+      {&kTriggeredViewer,
+       {"-t", "-h"},
+       0,
+       "Usage: trace\n" + std::string(kWindowHelp),
+       "",
+       "",
+       0,
+       true},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -94,6 +120,7 @@ TEST(ViewerCommandTest, OptionsAndOperands) {
     EXPECT_EQ(command.err, c.err);
     EXPECT_EQ(command.file.value_or(""), c.file);
     EXPECT_EQ(command.resolution.value_or(0), c.resolution);
+    EXPECT_EQ(command.trigger, c.trigger);
   }
 }
 

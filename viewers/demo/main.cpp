@@ -3,8 +3,18 @@
 //
 //   viewer_demo [vocview|livetrace]            the screens in the window, one after the other
 //   viewer_demo [vocview|livetrace] --png DIR  DIR/vocview_start.png, DIR/livetrace_start.png
+//   viewer_demo --files DIR SIZE...            DIR/vocview_prompts.png and for each SIZE
+//                                              DIR/vocview_SIZE.png: VOCVIEW's prompts, and
+//                                              its statistics for a file of SIZE bytes
+//                                              (DIR/TONE.VOC, made sparse; cSIZE a Covox
+//                                              file, uSIZE an unknown one) with the box
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +26,8 @@
 #include "viewers/common/press_any_key.h"
 #include "viewers/common/viewer_screen.h"
 #include "viewers/scope/livetrace.h"
+#include "viewers/wave/file_setup.h"
+#include "viewers/wave/page_loop.h"
 #include "viewers/wave/title_screen.h"
 #include "viewers/wave/wave_state.h"
 
@@ -89,9 +101,69 @@ int WritePngs(std::string_view only, const std::string& directory) {
   return 0;
 }
 
+// Headless, for each SIZE: VOCVIEW's prompts answered with TONE.VOC and 37
+// (DIR/vocview_prompts.png), then its screen with the file of SIZE bytes set up, the file
+// size at "Bytes Graphed" as the final step writes it and the box over it
+// (DIR/vocview_SIZE.png).
+int WriteFilePngs(const std::string& directory, int argc, char** argv) {
+  // The name as a user types it: the file sits in the folder the program runs in.
+  if (chdir(directory.c_str()) != 0) {
+    std::fprintf(stderr, "viewer_demo: cannot enter %s\n", directory.c_str());
+    return 1;
+  }
+  const auto written = [&](const pc::GraphicsScreen& screen, const std::string& path) {
+    if (!pc::headless::WritePng(screen, path)) {
+      std::fprintf(stderr, "viewer_demo: cannot write %s\n", path.c_str());
+      return false;
+    }
+    std::printf("%s/%s\n", directory.c_str(), path.c_str());
+    return true;
+  };
+  for (int i = 0; i < argc; ++i) {
+    // A size after "c" is a Covox file, after "u" an unknown one; else a VOC file.
+    const std::string_view size = argv[i];
+    const bool covox = size.starts_with('c');
+    const bool unknown = size.starts_with('u');
+    const std::string_view head = covox     ? "\xFF\x55\xFF\xAA\xFF"
+                                  : unknown ? "unknown"
+                                            : "Creative Voice File\x1A";
+    const long length = std::atol(argv[i] + (covox || unknown ? 1 : 0));
+    const int fd = open("TONE.VOC", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool made = fd >= 0 &&
+                      write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()) &&
+                      ftruncate(fd, length) == 0;
+    if (fd >= 0) close(fd);
+    if (!made) {
+      std::fprintf(stderr, "viewer_demo: cannot make TONE.VOC\n");
+      return 1;
+    }
+    pc::headless::HeadlessMachine hm;
+    pc::headless::HeadlessGraphics graphics(hm.machine());
+    hm.keyboard.Type("TONE.VOC\r37\r ");
+    ViewerScreen screen(hm.machine(), viewer::kVocViewDesign);
+    if (!viewer::PassStartCheck(screen)) return viewer::kMonitorRefused;
+    viewer::SetUpScreen(screen);
+    viewer::DrawGraphArea(screen);
+    wave::WaveState state;
+    wave::DrawTitleScreen(screen, state);
+    const std::optional<std::string> name = wave::AskFileName(screen);
+    if (!name || !wave::AskResolution(screen, state)) return 1;
+    if (i == 0 && !written(graphics.screen, "vocview_prompts.png")) return 1;
+    state.file_name = *name;
+    if (!wave::SetUpFile(screen, state)) return 1;
+    wave::ShowFinalValue(screen, state);
+    viewer::PressAnyKeyBox(screen);
+    if (!written(graphics.screen, std::string("vocview_") + argv[i] + ".png")) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--files") {
+    return WriteFilePngs(argv[2], argc - 3, argv + 3);
+  }
   std::string_view only;
   std::string png_directory;
   for (int i = 1; i < argc; ++i) {

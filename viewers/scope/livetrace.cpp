@@ -51,15 +51,20 @@ const viewer::CommandSyntax kLiveTraceCommand{
         "Show the live sound input (the default capture device, as the Sound Blaster's\n"
         "direct input) as a moving trace in a 640 x 350 window, until Esc.\n"
         "\n"
+        "  -t, --trigger  start each sweep where the trace starts to move after the\n"
+        "                 middle (or after 50 ms without that), so a steady tone\n"
+        "                 stands still; without it each sweep starts where the last\n"
+        "                 one ended\n"
         "  -h, --help     show this help and exit\n"
         "      --version  show the version and exit\n"
         "\n"
         "Exit status: 0 after Esc, 1 when there is no sound input, no display or the\n"
         "command line is wrong, 128 + N after signal N.\n",
     .takes_file = false,
+    .takes_trigger = true,
 };
 
-int LiveTrace(pc::Machine& machine, std::string_view no_card_cause) {
+int LiveTrace(pc::Machine& machine, std::string_view no_card_cause, SweepStart start) {
   const std::optional<DspPorts> dsp = DetectDsp(machine.ports);
   if (!dsp) {
     std::string message(kNoCardMessage);
@@ -77,7 +82,7 @@ int LiveTrace(pc::Machine& machine, std::string_view no_card_cause) {
   screen.kit.FontSelect(kValueFont);
   viewer::SetDrawColour(screen, viewer::kBarColour);
 
-  ScopeState state{.screen = screen, .graphics = graphics, .dsp = *dsp};
+  ScopeState state{.screen = screen, .graphics = graphics, .dsp = *dsp, .start = start};
   RunSweeps(state);
 
   AwaitKey(screen);

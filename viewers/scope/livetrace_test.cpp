@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,7 +50,8 @@ struct TraceRig {
   // A key for the title box, `sweep_keys` at those polls of the sweeps (the first sample
   // is poll 1), a key for the closing box; then runs LIVETRACE with the card at `base`.
   int RunLiveTrace(pc::virt::SampleSource& input,
-                   const std::vector<std::pair<long, Key>>& sweep_keys, uint16_t base = 0x220) {
+                   const std::vector<std::pair<long, Key>>& sweep_keys, uint16_t base = 0x220,
+                   SweepStart start = SweepStart::kFreeRunning) {
     pc::virt::Dsp dsp(hm.ports, input, base);
     keyboard.keys.Press(Key::Char(' '));
     long last = 0;
@@ -58,7 +60,12 @@ struct TraceRig {
       last = poll;
     }
     keyboard.keys.Press(Key::Char(' '));
-    return LiveTrace(machine);
+    return LiveTrace(machine, {}, start);
+  }
+
+  int RunTriggered(pc::virt::SampleSource& input,
+                   const std::vector<std::pair<long, Key>>& sweep_keys) {
+    return RunLiveTrace(input, sweep_keys, 0x220, SweepStart::kTriggered);
   }
 
   int Pixel(int x, int y) const { return graphics.screen.Pixel(x, y); }
@@ -258,6 +265,127 @@ TEST(LiveTraceSweepTest, KeysMidSweep) {
           << reg;
     }
   }
+}
+
+TEST(LiveTraceTriggerTest, ASteadyToneStandsStillOnlyWithTheTrigger) {
+  // 441 Hz at 22050 Hz: 50 samples a period, about 25 columns of trace each.
+  for (const SweepStart start : {SweepStart::kTriggered, SweepStart::kFreeRunning}) {
+    const bool triggered = start == SweepStart::kTriggered;
+    SCOPED_TRACE(triggered ? "triggered" : "free-running");
+    TraceRig rig;
+    // Columns 1..100 of each sweep, taken when column 639 (the last on the screen) is first
+    // drawn: the trace moves on only after a sample below 126, so its row 127 turns red.
+    std::vector<std::vector<int>> sweeps;
+    bool taken = false;
+    rig.keyboard.on_poll = [&](long) {
+      const bool last_column_drawn = rig.Pixel(639, 127) == kRed;
+      if (last_column_drawn && !taken) {
+        std::vector<int>& columns = sweeps.emplace_back();
+        for (int x = 1; x <= 100; ++x) {
+          for (int y = 0; y <= 256; ++y) columns.push_back(rig.Pixel(x, y));
+        }
+      }
+      taken = last_column_drawn;
+    };
+    pc::headless::ToneSource tone(441, 100.0f);
+    ASSERT_EQ(rig.RunLiveTrace(tone, {{20000, kEsc}}, 0x220, start), 0);
+    ASSERT_GE(sweeps.size(), 4u);
+    int same = 0;
+    for (size_t i = 1; i < sweeps.size(); ++i) same += sweeps[i] == sweeps[0];
+    // Free-running, each sweep starts where the last one ended, in another phase.
+    if (triggered) {
+      EXPECT_EQ(same, static_cast<int>(sweeps.size()) - 1);
+    } else {
+      EXPECT_LT(same, static_cast<int>(sweeps.size()) / 2);
+    }
+    // The trace is there: a hump's bars reach far from the middle.
+    int red = 0;
+    for (const int pixel : sweeps.back()) red += pixel == kRed;
+    EXPECT_GT(red, 2000);
+  }
+}
+
+TEST(LiveTraceTriggerTest, TheWaitDrawsNothingUntilItFiresOrItsTimeIsUp) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> samples;
+    long esc_poll;
+    std::vector<std::array<int, 3>> bars;   // column, top, bottom
+    std::vector<std::array<int, 2>> blank;  // pixels still background (cyan)
+  };
+  const auto run_of = [](size_t count, uint8_t value, std::vector<uint8_t> then) {
+    std::vector<uint8_t> samples(count, value);
+    samples.insert(samples.end(), then.begin(), then.end());
+    return samples;
+  };
+  const Case cases[] = {
+      {"armed at 128, fired by the first sample below 126",
+       {128, 200, 126, 100, 60},
+       5,
+       {{1, 100, 156}, {2, 60, 196}},
+       {{1, 60}, {3, 100}}},
+      {"not armed before a sample at or above the middle",
+       {100, 90, 130, 110},
+       4,
+       {{1, 110, 146}},
+       {{1, 95}, {2, 95}}},
+      {"fired by the last sample of the wait",
+       run_of(1102, 200, {120}),
+       1103,
+       {{1, 120, 136}},
+       {{1, 60}, {2, 120}}},
+      {"no sample fires: the sweep starts after 1103",
+       run_of(1103, 200, {120}),
+       1104,
+       {{1, 120, 136}},
+       {{1, 60}, {2, 120}}},
+      {"the sweep's own first sample after the wait is drawn",
+       run_of(1104, 200, {120}),
+       1105,
+       {{1, 56, 200}},
+       {{2, 120}}},
+      {"silence still draws once the wait is over",
+       run_of(1103, 128, {0, 128}),
+       1105,
+       {{1, 0, 256}},
+       {{2, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TraceRig rig;
+    pc::headless::SampleList input(c.samples);
+    ASSERT_EQ(rig.RunTriggered(input, {{c.esc_poll, kEsc}}), 0);
+    EXPECT_EQ(input.taken(), static_cast<size_t>(c.esc_poll));  // one poll per sample read
+    for (const auto& [x, top, bottom] : c.bars) EXPECT_TRUE(rig.BarAt(x, top, bottom)) << x;
+    for (const auto& [x, y] : c.blank) EXPECT_EQ(rig.Pixel(x, y), kCyan) << x << ", " << y;
+  }
+}
+
+TEST(LiveTraceTriggerTest, CStartsTheSweepAgainAtColumn1AfterTheTrigger) {
+  // Fired in column 1, on to column 3; C there; 100 unarmed is not drawn, 128 arms, 110
+  // fires in column 1 of the fresh grid.
+  TraceRig rig;
+  pc::headless::SampleList input({128, 100, 90, 80, 100, 128, 110});
+  ASSERT_EQ(rig.RunTriggered(input, {{4, Key::Char('c')}, {7, kEsc}}), 0);
+  EXPECT_EQ(input.taken(), 7u);
+  EXPECT_TRUE(rig.BarAt(1, 110, 146));
+  EXPECT_EQ(rig.Pixel(1, 105), kCyan);
+  EXPECT_EQ(rig.Pixel(2, 95), kCyan);
+  EXPECT_EQ(rig.Pixel(3, 85), kCyan);
+}
+
+TEST(LiveTraceTriggerTest, EachSweepAfterTheFirstWaitsForTheTriggerToo) {
+  // 640 columns fired at once, the sweep end, then 100 unarmed, 128, and 120 in column 1.
+  TraceRig rig;
+  std::vector<uint8_t> samples = {128};
+  samples.insert(samples.end(), 640, 0);
+  samples.insert(samples.end(), {100, 128, 120});
+  pc::headless::SampleList input(samples);
+  ASSERT_EQ(rig.RunTriggered(input, {{645, kEsc}}), 0);  // 641 samples, the end's poll, 3 more
+  EXPECT_EQ(input.taken(), 644u);
+  EXPECT_TRUE(rig.BarAt(1, 120, 136));
+  EXPECT_EQ(rig.Pixel(1, 110), kCyan);
+  EXPECT_EQ(rig.Pixel(2, 10), kCyan);
 }
 
 }  // namespace

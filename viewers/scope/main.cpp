@@ -16,7 +16,7 @@ namespace {
 
 // The sound card at 220h, fed by the default capture device. Without one there is no
 // card at all, and LIVETRACE reports that it found none, with the sound system's reason.
-int LiveTraceWithCard(pc::Machine& machine) {
+int LiveTraceWithCard(pc::Machine& machine, scope::SweepStart start) {
   SDL_ClearError();
   const std::unique_ptr<pc::sdl::SdlCapture> capture = pc::sdl::SdlCapture::Open();
   std::string cause;
@@ -26,7 +26,7 @@ int LiveTraceWithCard(pc::Machine& machine) {
   }
   std::optional<pc::virt::Dsp> dsp;
   if (capture) dsp.emplace(machine.ports, *capture, pc::virt::Dsp::kDefaultBase);
-  return scope::LiveTrace(machine, cause);
+  return scope::LiveTrace(machine, cause, start);
 }
 
 }  // namespace
@@ -39,5 +39,9 @@ int main(int argc, char** argv) {
     std::fputs(command.err.c_str(), stderr);
     return *command.exit_status;
   }
-  return pc::sdl::RunViewer({.program = "livetrace", .title = "LIVETRACE"}, LiveTraceWithCard);
+  const scope::SweepStart start =
+      command.trigger ? scope::SweepStart::kTriggered : scope::SweepStart::kFreeRunning;
+  return pc::sdl::RunViewer(
+      {.program = "livetrace", .title = "LIVETRACE"},
+      [start](pc::Machine& machine) { return LiveTraceWithCard(machine, start); });
 }

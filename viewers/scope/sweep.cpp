@@ -20,12 +20,22 @@ KeyOutcome PollKey(ScopeState& state) {
   return key ? HandleKey(state, *key) : KeyOutcome::kGoOn;
 }
 
+// The SampleBar of v and its centre point in SweepColumn.
+void DrawSample(ScopeState& state, int v) {
+  const int column = state.sweep_column;
+  viewer::LineDraw(state.screen, column, v, column, kBarMirror - v, viewer::kLineReplace);
+  state.graphics.Point(column, viewer::kZeroLine, kWhite);
+}
+
+bool MovesOn(int v) { return viewer::kZeroLine - v > kAdvanceDistance; }
+
 }  // namespace
 
 KeyOutcome HandleKey(ScopeState& state, pc::Key key) {
   if (key == pc::Key::Char(pc::keys::kEsc)) return KeyOutcome::kEnd;
   if (key == pc::Key::Char('C') || key == pc::Key::Char('c')) {
     viewer::DrawGraphArea(state.screen);
+    if (state.start == SweepStart::kTriggered) return KeyOutcome::kRestart;
   } else {
     viewer::HandlePaletteKey(state.screen, key);
   }
@@ -34,12 +44,27 @@ KeyOutcome HandleKey(ScopeState& state, pc::Key key) {
 
 KeyOutcome SampleStep(ScopeState& state) {
   const int v = ReadSample(state.screen.machine.ports, state.dsp);
-  const int d = viewer::kZeroLine - v;
-  const int column = state.sweep_column;
-  viewer::LineDraw(state.screen, column, v, column, kBarMirror - v, viewer::kLineReplace);
-  state.graphics.Point(column, viewer::kZeroLine, kWhite);
-  if (PollKey(state) == KeyOutcome::kEnd) return KeyOutcome::kEnd;
-  if (d > kAdvanceDistance) ++state.sweep_column;
+  DrawSample(state, v);
+  const KeyOutcome outcome = PollKey(state);
+  if (outcome != KeyOutcome::kGoOn) return outcome;
+  if (MovesOn(v)) ++state.sweep_column;
+  return KeyOutcome::kGoOn;
+}
+
+KeyOutcome AwaitTrigger(ScopeState& state) {
+  bool armed = false;
+  for (int read = 0; read < kAutoStartSamples; ++read) {
+    const int v = ReadSample(state.screen.machine.ports, state.dsp);
+    const bool fired = armed && MovesOn(v);
+    if (fired) DrawSample(state, v);
+    const KeyOutcome outcome = PollKey(state);
+    if (outcome != KeyOutcome::kGoOn) return outcome;
+    if (fired) {
+      ++state.sweep_column;
+      return KeyOutcome::kGoOn;
+    }
+    armed = armed || v >= viewer::kZeroLine;
+  }
   return KeyOutcome::kGoOn;
 }
 
@@ -47,9 +72,13 @@ void RunSweeps(ScopeState& state) {
   for (;;) {
     state.graphics.Point(0, viewer::kZeroLine);
     state.sweep_column = 1;
-    while (state.sweep_column <= kSweepEnd) {
-      if (SampleStep(state) == KeyOutcome::kEnd) return;
+    KeyOutcome outcome =
+        state.start == SweepStart::kTriggered ? AwaitTrigger(state) : KeyOutcome::kGoOn;
+    while (outcome == KeyOutcome::kGoOn && state.sweep_column <= kSweepEnd) {
+      outcome = SampleStep(state);
     }
+    if (outcome == KeyOutcome::kEnd) return;
+    if (outcome == KeyOutcome::kRestart) continue;
     if (PollKey(state) == KeyOutcome::kEnd) return;
     viewer::DrawGraphArea(state.screen);
   }

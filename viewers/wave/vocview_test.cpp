@@ -56,6 +56,7 @@ class ProbeKeyboard final : public pc::Keyboard {
     shape_at_wait.push_back(mouse_.visible() ? mouse_.shape() : -1);
     return keys_.Wait();
   }
+  void DropTyped() override { keys_.DropTyped(); }
 
   std::vector<Pixels> at_wait;
   std::vector<Pixels> before_wait;
@@ -145,6 +146,9 @@ class VocViewTest : public fileio::TestDirectory {
   void Type(std::string_view chars) { hm_.keyboard.Type(chars); }
   void KeyAfterPolls(long polls, pc::Key key) { hm_.keyboard.Press(key, polls); }
   void CharAfterPolls(long polls, char c) { KeyAfterPolls(polls, pc::Key::Char(uint8_t(c))); }
+  void TypeAfterPolls(long polls, std::string_view chars) {
+    hm_.keyboard.TypeAfterPolls(polls, chars);
+  }
 
   // The screen the last finished file left: its last page, statistics and the box.
   const Pixels& Finished() const { return probe_.before_wait.back(); }
@@ -196,6 +200,22 @@ TEST_F(VocViewTest, OnePageFileEndsInTheFinalStepWithTheFileSize) {
     for (int y = 338; y < 346; ++y) credit += PixelOf(p, x, y) == 11;
   }
   EXPECT_GT(credit, 100);
+}
+
+// A key typed together with the one that ends the box (the first letter of the next
+// name, typed too early) does not reach the name prompt: the name is what is typed there.
+TEST_F(VocViewTest, AKeyTypedWithTheOneThatEndsTheBoxDoesNotReachTheNamePrompt) {
+  WriteFile("ONE.VOC", SoundBlasterHeader() + std::string(640, '\x40'));
+  Type("one.voc\r1\r");
+  CharAfterPolls(kPage, 'x');
+  Type("T");
+  TypeAfterPolls(1, "one.voc\r1\r");
+  CharAfterPolls(kPage, 'x');
+  Type("\r");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(hm_.keyboard.empty());
+  EXPECT_TRUE(hm_.console.errors.empty());  // no "TONE.VOC" was looked for
+  EXPECT_EQ(CellText(Finished(), kit::KitFont(3), 31, 20, 8, 15), "ONE.VOC ");
 }
 
 TEST_F(VocViewTest, ShortFilesDrawAsManyColumnsAsTheDataFills) {

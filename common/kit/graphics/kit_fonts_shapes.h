@@ -12,7 +12,7 @@ inline constexpr int kRows = 14;
 using Glyph = std::array<uint8_t, kRows>;
 
 // Hand-drawn glyphs: font 1's letters, digits and common signs (bold, rows 1..12), font
-// 2's letters that its derived shapes would confuse (rows 0..6), and font 3's "I" and "l".
+// 2's letters that its derived shapes would confuse (rows 0..6), and font 3's "-".
 // Empty for a code the font takes from the standard shapes.
 std::optional<Glyph> DrawnGlyph(int font, uint8_t code);
 

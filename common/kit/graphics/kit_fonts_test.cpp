@@ -82,6 +82,49 @@ TEST(KitFontsTest, NoTwoGlyphsOfAFontLookAlike) {
   }
 }
 
+// What a reader took one sign of the viewers' texts for (by eye, or as OCR read them).
+constexpr std::pair<char, char> kMistaken[] = {
+    {'S', '5'}, {'B', '8'}, {'O', 'D'}, {'V', 'U'}, {'M', 'H'}, {'g', '9'}, {'3', 'J'},
+    {'8', '6'}, {'8', '0'}, {'B', 'E'}, {'y', 'v'}, {'y', 'u'}, {'K', 'k'}, {'1', 'i'},
+    {'3', '5'}, {'p', 'e'}, {'7', '?'}, {'V', 'Y'}, {'9', '3'}, {'f', 'F'}, {'l', 'L'}};
+
+// The signs each font shows in the viewers: font 1 their titles, prompts, headings and
+// labels, font 2 the version lines, font 3 the values, the names (in upper case) and the
+// box. No two of them, nor the signs of a mistaken pair, lie within 4 pixels of each other:
+// at 1x that is a stroke's end or a corner at least.
+TEST(KitFontsTest, NoTwoSignsTheViewersShowLieWithinFourPixels) {
+  std::string names;
+  for (int code = '!'; code <= '~'; ++code) {
+    if (code < 'a' || code > 'z') names += static_cast<char>(code);
+  }
+  const struct {
+    int font;
+    std::string signs;
+  } cases[] = {
+      {1,
+       "VOCVIEW LIVETRACE Enter File Name: Enter Resolution (1-50): Graphing Sound Blaster "
+       "File: Graphing Covox Sound File: Graphing Unknown Sound File: Size of File: Bytes "
+       "Graphed: Resolution:"},
+      {2, "VOCVIEW 1.0  sound files as waveforms  1993 LIVETRACE 1.0  live sound input  1993"},
+      {3, names + "Press Any Key to Continue 37 to 1"},
+  };
+  constexpr int kLeast = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    const auto font = KitFont(c.font);
+    for (const auto& [a, b] : kMistaken) {
+      EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), kLeast) << a << " " << b;
+    }
+    const std::set<char> signs(c.signs.begin(), c.signs.end());
+    for (const char a : signs) {
+      for (const char b : signs) {
+        if (a >= b || a == ' ' || b == ' ') continue;
+        EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), kLeast) << a << " " << b;
+      }
+    }
+  }
+}
+
 TEST(KitFontsTest, EverySignHasAGlyph) {
   for (int number = 1; number <= 3; ++number) {
     const auto font = KitFont(number);

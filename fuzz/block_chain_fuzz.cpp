@@ -1,10 +1,11 @@
 // Long block chains: the input describes blocks, which are built into a VOC file of up to
 // 1 MB, so that chains far longer than a raw input reaches (the silence chains whose
 // samples pass 2^24 or 2^32) are read by the source view and converted by a whole run on a
-// headless machine (a run whose sound fits a VOC block only up to 512 KB of it). The view must
-// match the chain's decode; the run must end (no crash, no hang, no target past the file size limit
-// set here) and leave every source byte as it was; a VOCGAIN or VOCBACK run that ends well writes a
-// target as long as its source stands for (at least the prefix), which a VOC block can hold.
+// headless machine (a run only up to 512 KB of sound, or where it is too long for any VOC
+// file). The view must match the chain's decode; the run must end (no crash, no hang, no
+// target past the file size limit set here) and leave every source byte as it was; a
+// VOCGAIN or VOCBACK run that ends well writes a target as long as its source stands for
+// (at least the prefix), as one block or as a chain.
 //
 // Input: byte 0 picks the converter (bits 0-1: VOCGAIN, VOCPACE, VOCBACK, VOCBLEND); bit 2
 // puts an earlier file where the target goes; bit 3 leaves the final terminator off; bit 4
@@ -164,7 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   uint64_t longest = 0;
   for (const fuzz::Decoded& view : decoded) longest = std::max(longest, view.length);
-  if (longest > kMostConverted && voc::LengthFits(static_cast<int64_t>(longest))) return 0;
+  // Past kMostConverted a run is made only where its target is refused before a byte is
+  // written: sound longer than any VOC file, at a rate that can only keep or grow it.
+  const bool pace = converter == 1;
+  if (longest > kMostConverted && (longest <= uint64_t{fileio::kLargestFile} || pace)) return 0;
 
   pc::NoteStopSignal(0);
   fileio::FileSetError(0);

@@ -18,6 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sanitizers' runtime in the programs needs /proc and descriptors of its own: the rows
+// without them run on the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -115,6 +129,7 @@ TEST_F(NothingLostRootTest, EveryTargetIsWrittenWithoutProc) {
   if (geteuid() != 0 || Run("unshare -m true").status != 0) {
     GTEST_SKIP() << "a mount namespace needs root";
   }
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtime needs /proc";
   ASSERT_EQ(Run("vocgain -i 50 S.voc W.voc").status, 0);
   const std::string wanted = Sha("W.voc");
   const struct {
@@ -234,6 +249,7 @@ TEST_F(NothingLostToolsTest, MessagesSayWhatHappened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
+    if (kSanitized && std::string(c.command).starts_with("prlimit")) continue;
     const Outcome outcome = Run(c.command);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_NE(outcome.err.find(c.line), std::string::npos) << outcome.err;

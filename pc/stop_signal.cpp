@@ -65,7 +65,7 @@ void WriteStopLine() {
   if (stop_told != 0 || stop_line_size == 0) return;
   stop_told = 1;
   // A stderr that is gone loses the line, and nothing else.
-  static_cast<void>(write(STDERR_FILENO, stop_line, stop_line_size));
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, stop_line, stop_line_size);
 }
 
 void EndBySignal(int signal) {

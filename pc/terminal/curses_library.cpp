@@ -119,8 +119,9 @@ void KeepTerminalState(int in_fd, const termios* modes, int out_fd, const char* 
 void EndScreenSafely() {
   if (!screen_up.load()) return;
   if (terminal_state.out_fd >= 0) {
-    static_cast<void>(
-        write(terminal_state.out_fd, terminal_state.leave, terminal_state.leave_size));
+    // Nothing more can be done for a terminal that takes no more bytes.
+    [[maybe_unused]] const ssize_t written =
+        write(terminal_state.out_fd, terminal_state.leave, terminal_state.leave_size);
   }
   if (terminal_state.in_fd >= 0) tcsetattr(terminal_state.in_fd, TCSANOW, &terminal_state.modes);
 }

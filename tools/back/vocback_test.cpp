@@ -406,8 +406,10 @@ TEST_F(VocBackTest, ATargetTooLongForOneBlockIsWrittenAsAChain) {
   WriteFile("OUT.VOC", Bytes{1, 2, 3});
   EXPECT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk) << LastError();
   const Bytes source = ReadFile("IN.VOC");
-  Bytes expected(source.begin(), source.begin() + 32);
-  expected.insert(expected.end(), source.rbegin() + 1, source.rend() - 32);
+  // The prefix, the sound reversed without the source's terminator, then a terminator.
+  Bytes expected = source;
+  expected.pop_back();
+  std::reverse(expected.begin() + 32, expected.end());
   expected.push_back(0);
   EXPECT_TRUE(ReadFile("OUT.VOC") == shell::testing::AsChain(expected));
 }

@@ -27,7 +27,7 @@ start() {
   pid=$!
   pids+=("$pid")
   win=$(window_of VOCVIEW)
-  [[ -n $win ]] || fail "no VOCVIEW window"
+  [[ -n $win ]] || fail "no VOCVIEW window (VOC_SCALE=$1; its stderr: $(cat err.txt))"
   sleep 1  # the title and the prompt are drawn
 }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }

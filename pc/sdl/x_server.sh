@@ -23,11 +23,11 @@ private_x_server() {
   rm -f "$number"
 }
 
-# window_of TITLE: the id of a window of that title, waited for up to ten seconds; empty
-# when none shows.
+# window_of TITLE: the id of a window of that title, waited for up to thirty seconds (a
+# sanitizer build on a loaded machine can take ten to open one); empty when none shows.
 window_of() {
   local id="" i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n $id ]] && break
     sleep 0.1
   done

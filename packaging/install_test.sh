@@ -50,9 +50,15 @@ grep -q '^\.TH VOCGAIN 1' <<<"$(gzip -dc "$prefix/share/man/man1/vocgain.1.gz")"
   fail "the installed vocgain page is not VOCGAIN(1)"
 # The converters find their module beside them, not through a RUNPATH that every library
 # they link would be looked for in first.
+# They need the C library alone at their start (the rest is loaded when a run needs it;
+# a sanitizer build brings its own run-time and is not held to that).
 for converter in "${converters[@]}"; do
   dynamic=$(readelf -d "$prefix/bin/$converter")
   if grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic"; then fail "$converter has a search path"; fi
+  needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | sort | tr '\n' ' ')
+  if [[ $needed != *libasan* && $needed != "ld-linux-x86-64.so.2 libc.so.6 " ]]; then
+    fail "$converter needs more than the C library at its start: $needed"
+  fi
 done
 
 # Pipe mode, by name from PATH, in a folder far from the build and the prefix.

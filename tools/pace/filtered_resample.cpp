@@ -36,8 +36,12 @@ uint64_t RoundRange(const float* __restrict in, uint8_t* __restrict out, size_t 
 }  // namespace
 
 int64_t FilteredCount(int64_t count, float source_rate, float target_rate) {
-  return std::llround(static_cast<double>(count) * static_cast<double>(target_rate) /
-                      static_cast<double>(source_rate));
+  // Rounded half up by hand: the count is never negative, and llround would make VOCPACE
+  // load the maths library at every start.
+  const double exact =
+      static_cast<double>(count) * static_cast<double>(target_rate) / static_cast<double>(source_rate);
+  const auto whole = static_cast<int64_t>(exact);
+  return whole + static_cast<int64_t>(exact - static_cast<double>(whole) >= 0.5);
 }
 
 int64_t FilteredTargetLength(int64_t file_size, float source_rate, float target_rate) {

@@ -3,11 +3,13 @@
 
 # private_x_server WxH: an X server of that size (Xvfb) on the first free display, which
 # Xvfb picks itself; DISPLAY names it. Its pid goes into the caller's `pids` (which the
-# caller's cleanup kills) and into `x_server`.
+# caller's cleanup kills) and into `x_server`. It does not reset when its last client
+# goes (-noreset): a viewer started just after another ended would find it resetting and
+# get no display.
 private_x_server() {
   local number i
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   x_server=$!
   pids+=("$x_server")
   for ((i = 0; i < 200; i++)); do

@@ -1,7 +1,6 @@
 #include "tools/pace/filtered_resample.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "common/voc/voc.h"
@@ -81,7 +80,7 @@ std::span<const float> FilteredResampler::Feed(std::span<const uint8_t> samples,
   for (size_t i = 0; i < samples.size(); ++i) in_[i] = static_cast<float>(samples[i]) - kZeroLine;
   out_.clear();
   const size_t room =
-      static_cast<size_t>(std::ceil(static_cast<double>(samples.size()) * ratio_)) + kSlack;
+      static_cast<size_t>(static_cast<double>(samples.size()) * ratio_) + 1 + kSlack;
   size_t fed = 0;
   bool flushed = false;
   while (!flushed) {

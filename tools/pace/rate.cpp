@@ -1,6 +1,5 @@
 #include "tools/pace/rate.h"
 
-#include <cmath>
 
 #include "common/voc/rounding.h"
 
@@ -11,7 +10,8 @@ float SourceRate(uint8_t time_constant) {
   return 1000000.0f / divisor;
 }
 
-int32_t ShownRate(float source_rate) { return static_cast<int32_t>(std::floor(source_rate)); }
+// A rate is never negative, so the cut toward zero is the floor (and needs no maths library).
+int32_t ShownRate(float source_rate) { return static_cast<int32_t>(source_rate); }
 
 float RequestedRate(std::string_view entry) {
   // At most six digits fit the entry, so every value is exact in single precision.

@@ -11,25 +11,20 @@ namespace {
 
 constexpr int kVersionOption = 256;
 
-// The options every converter takes besides its settings, one row each.
-struct CommonOption {
-  const char* long_name;
-  int code;                     // the short name, or kVersionOption for one with a long name only
-  std::string_view value_name;  // empty for a flag
-  std::string_view help;
-  bool one_source = false;  // only for a converter that makes a target of one source
-};
-const CommonOption kCommonOptions[] = {
-    {"target-directory", 't', "DIR", "write each SOURCE into DIR under its own name", true},
-    {"no-clobber", 'n', "", "leave an existing target as it is (exit status 1)"},
-    {"quiet", 'q', "", "no summary line after the run"},
-    {"help", 'h', "", "show this help and exit"},
-    {"version", kVersionOption, "", "show the name and version and exit"},
+// The options every converter takes besides its own, one row each.
+constexpr OptionRow kSharedOptions[] = {
+    {'t', "target-directory", "DIR", "write each SOURCE into DIR under its own name",
+     OptionRole::kTargetDirectory},
+    {'n', "no-clobber", "", "leave an existing target as it is (exit status 1)",
+     OptionRole::kNoClobber},
+    {'q', "quiet", "", "no summary line after the run", OptionRole::kQuiet},
+    {'h', "help", "", "show this help and exit", OptionRole::kHelp},
+    {kVersionOption, "version", "", "show the name and version and exit", OptionRole::kVersion},
 };
 
-const CommonOption* FindCommon(int code) {
-  for (const CommonOption& common : kCommonOptions) {
-    if (common.code == code) return &common;
+const OptionRow* FindRow(const std::vector<OptionRow>& rows, int code) {
+  for (const OptionRow& row : rows) {
+    if (row.code == code) return &row;
   }
   return nullptr;
 }
@@ -61,20 +56,6 @@ std::string SettingNames(const OptionTable& table) {
     names += "--" + std::string(table.settings[i].long_name);
   }
   return names;
-}
-
-const SettingOption* FindSetting(const OptionTable& table, int short_name) {
-  for (const SettingOption& setting : table.settings) {
-    if (setting.short_name == short_name) return &setting;
-  }
-  return nullptr;
-}
-
-const ModifierOption* FindModifier(const OptionTable& table, int short_name) {
-  for (const ModifierOption& modifier : table.modifiers) {
-    if (modifier.short_name == short_name) return &modifier;
-  }
-  return nullptr;
 }
 
 Options Refused(std::string why) {
@@ -138,6 +119,56 @@ bool IsPlainShellCharacter(char c) {
 
 }  // namespace
 
+std::vector<OptionRow> OptionRows(const OptionTable& table) {
+  std::vector<OptionRow> rows;
+  for (const SettingOption& setting : table.settings) {
+    rows.push_back({.code = setting.short_name,
+                    .long_name = setting.long_name,
+                    .value_name = setting.value_name,
+                    .help = setting.help,
+                    .role = OptionRole::kSetting,
+                    .in_help = true,
+                    .setting = &setting,
+                    .modifier = nullptr});
+  }
+  for (const ModifierOption& modifier : table.modifiers) {
+    rows.push_back({.code = modifier.short_name,
+                    .long_name = modifier.long_name,
+                    .value_name = {},
+                    .help = modifier.help,
+                    .role = OptionRole::kModifier,
+                    .in_help = true,
+                    .setting = nullptr,
+                    .modifier = &modifier});
+  }
+  for (OptionRow row : kSharedOptions) {
+    // The mixer takes -t only to say why it does not apply.
+    if (row.role == OptionRole::kTargetDirectory) row.in_help = table.name_count == 2;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string OptionTableProblem(const OptionTable& table) {
+  const std::vector<OptionRow> rows = OptionRows(table);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const OptionRow& row = rows[i];
+    if (row.code <= 0 || row.code == ':' || row.code == '?' || row.code == '-') {
+      return "--" + std::string(row.long_name) + " has no usable short letter";
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (rows[j].code == row.code) {
+        return "--" + std::string(rows[j].long_name) + " and --" + row.long_name +
+               " share the letter -" + static_cast<char>(row.code);
+      }
+      if (std::string_view(rows[j].long_name) == row.long_name) {
+        return "--" + std::string(row.long_name) + " is in the table twice";
+      }
+    }
+  }
+  return {};
+}
+
 Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table) {
   // getopt_long permutes its argv and keeps its place in globals: it gets a copy, and
   // starts afresh (optind 0) every time.
@@ -148,23 +179,16 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  const std::vector<OptionRow> rows = OptionRows(table);
   std::string shorts = ":";  // the leading ':' tells a missing value from an unknown option
   std::vector<option> longs;
-  const auto add = [&](const char* long_name, int code, bool takes_value) {
-    if (code < 256) {
-      shorts += static_cast<char>(code);
-      if (takes_value) shorts += ':';
+  for (const OptionRow& row : rows) {
+    if (row.code < 256) {
+      shorts += static_cast<char>(row.code);
+      if (row.takes_value()) shorts += ':';
     }
-    longs.push_back({long_name, takes_value ? required_argument : no_argument, nullptr, code});
-  };
-  for (const SettingOption& setting : table.settings) {
-    add(setting.long_name, setting.short_name, !setting.value_name.empty());
-  }
-  for (const CommonOption& common : kCommonOptions) {
-    add(common.long_name, common.code, !common.value_name.empty());
-  }
-  for (const ModifierOption& modifier : table.modifiers) {
-    add(modifier.long_name, modifier.short_name, false);
+    longs.push_back(
+        {row.long_name, row.takes_value() ? required_argument : no_argument, nullptr, row.code});
   }
   longs.push_back({nullptr, 0, nullptr, 0});
 
@@ -182,9 +206,7 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       if (optopt == 0) {
         return Refused("unknown option '" + text::ShownValue(WrittenName(argv[optind - 1])) + "'");
       }
-      const bool known = FindCommon(optopt) != nullptr || FindSetting(table, optopt) != nullptr ||
-                         FindModifier(table, optopt) != nullptr;
-      if (known) {
+      if (FindRow(rows, optopt) != nullptr) {
         return Refused("option '" + text::ShownValue(WrittenName(argv[optind - 1])) +
                        "' takes no value");
       }
@@ -193,49 +215,53 @@ Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& tab
       }
       return Refused(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
     }
+    const OptionRow* row = FindRow(rows, c == ':' ? optopt : c);
+    if (row == nullptr) continue;  // getopt_long gives only the codes it was handed
     if (c == ':') {
-      const SettingOption* setting = FindSetting(table, optopt);
-      const CommonOption* common = FindCommon(optopt);
-      const std::string name = setting != nullptr  ? setting->long_name
-                               : common != nullptr ? common->long_name
-                                                   : "";
-      const std::string_view value = setting != nullptr  ? setting->value_name
-                                     : common != nullptr ? common->value_name
-                                                         : "";
-      return Refused("option '--" + name + "' needs a value (" + std::string(value) + ")");
+      return Refused("option '--" + std::string(row->long_name) + "' needs a value (" +
+                     std::string(row->value_name) + ")");
     }
-    if (c == 'q') {
-      options.quiet = true;
-    } else if (c == 'n') {
-      options.no_clobber = true;
-    } else if (c == 't') {
-      options.target_directory = optarg;
-    } else if (c == 'h') {
-      help = true;
-    } else if (c == kVersionOption) {
-      version = true;
-    } else if (FindModifier(table, c) != nullptr) {
-      if (!options.HasModifier(static_cast<char>(c))) options.modifiers += static_cast<char>(c);
-    } else if (const SettingOption* setting = FindSetting(table, c)) {
-      if (options.setting != 0 && options.setting != c) {
-        if (const std::string word = DashedName(command_line, c); !word.empty()) {
-          return RefusedDashedName(word);
-        }
-        const SettingOption* earlier = FindSetting(table, options.setting);
-        return Refused("--" + std::string(earlier->long_name) + " and --" + setting->long_name +
-                       " cannot be given together");
-      }
-      options.setting = static_cast<char>(c);
-      options.plain_tool = true;
-      if (!setting->value_name.empty()) {
-        options.setting_value = optarg;
-        if (const std::string why = setting->refusal(optarg); !why.empty()) {
+    switch (row->role) {
+      case OptionRole::kQuiet:
+        options.quiet = true;
+        break;
+      case OptionRole::kNoClobber:
+        options.no_clobber = true;
+        break;
+      case OptionRole::kTargetDirectory:
+        options.target_directory = optarg;
+        break;
+      case OptionRole::kHelp:
+        help = true;
+        break;
+      case OptionRole::kVersion:
+        version = true;
+        break;
+      case OptionRole::kModifier:
+        if (!options.HasModifier(static_cast<char>(c))) options.modifiers += static_cast<char>(c);
+        break;
+      case OptionRole::kSetting: {
+        const SettingOption& setting = *row->setting;
+        if (options.setting != 0 && options.setting != c) {
           if (const std::string word = DashedName(command_line, c); !word.empty()) {
             return RefusedDashedName(word);
           }
-          return Refused("--" + std::string(setting->long_name) + " '" + text::ShownValue(optarg) +
-                         "': " + why);
+          return Refused("--" + std::string(FindRow(rows, options.setting)->long_name) + " and --" +
+                         setting.long_name + " cannot be given together");
         }
+        options.setting = static_cast<char>(c);
+        options.plain_tool = true;
+        if (row->takes_value()) {
+          options.setting_value = optarg;
+          if (const std::string why = setting.refusal(optarg); !why.empty()) {
+            if (const std::string word = DashedName(command_line, c); !word.empty()) {
+              return RefusedDashedName(word);
+            }
+            return Refused("--" + std::string(setting.long_name) + " '" + text::ShownValue(optarg) +
+                           "': " + why);
+          }
+        }
+        break;
       }
     }
   }
@@ -273,8 +299,7 @@ std::string_view NotInWindow(const Options& options, const OptionTable& table) {
   return {};
 }
 
-bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table) {
-  const Options options = ParseOptions(command_line, table);
+bool WantsWindow(const Options& options) {
   return options.ask == Options::Ask::kRun && !options.plain_tool;
 }
 
@@ -291,22 +316,13 @@ std::string HelpText(const OptionTable& table, std::string_view usage) {
     left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
     text += left + std::string(help) + "\n";
   };
-  for (const SettingOption& setting : table.settings) {
-    std::string left = std::string("  -") + setting.short_name + ", --" + setting.long_name;
-    if (!setting.value_name.empty()) left += "=" + std::string(setting.value_name);
-    option_line(left, setting.help);
-  }
-  for (const ModifierOption& modifier : table.modifiers) {
-    option_line(std::string("  -") + modifier.short_name + ", --" + modifier.long_name,
-                modifier.help);
-  }
-  for (const CommonOption& common : kCommonOptions) {
-    if (common.one_source && !one_source) continue;
-    std::string left = common.code < 256 ? std::string("  -") + static_cast<char>(common.code) + ","
-                                         : std::string("     ");
-    left += std::string(" --") + common.long_name;
-    if (!common.value_name.empty()) left += "=" + std::string(common.value_name);
-    option_line(left, common.help);
+  for (const OptionRow& row : OptionRows(table)) {
+    if (!row.in_help) continue;
+    std::string left = row.code < 256 ? std::string("  -") + static_cast<char>(row.code) + ","
+                                      : std::string("     ");
+    left += std::string(" --") + row.long_name;
+    if (row.takes_value()) left += "=" + std::string(row.value_name);
+    option_line(left, row.help);
   }
   text += "\nWith " + SettingNames(table) +
           " the program runs as a plain\n"

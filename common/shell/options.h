@@ -78,7 +78,42 @@ struct Options {
 // when that holds a slash (a shell would not find it on PATH otherwise), else `name`.
 std::string ProgramToRepeat(std::string_view started_as, std::string_view name);
 
-// Parses a copy of the words; the command line itself is left as it is.
+// What an option does once getopt_long has read it.
+enum class OptionRole {
+  kSetting,
+  kModifier,
+  kTargetDirectory,
+  kNoClobber,
+  kQuiet,
+  kHelp,
+  kVersion,
+};
+
+// One option of a converter's command line: getopt_long's strings, the --help line and
+// the checks are all made from these rows.
+struct OptionRow {
+  int code;                     // the short letter, or a code above 255 for a long name only
+  const char* long_name;        // "increase"
+  std::string_view value_name;  // "PERCENT"; empty for a flag
+  std::string_view help;        // its --help line
+  OptionRole role;
+  bool in_help = true;                       // false: taken (and refused with a reason) only
+  const SettingOption* setting = nullptr;    // the row's setting, for kSetting
+  const ModifierOption* modifier = nullptr;  // the row's modifier, for kModifier
+
+  bool takes_value() const { return !value_name.empty(); }
+};
+
+// Every option the converter of `table` takes, in --help order: its settings, its
+// modifiers, then the options every converter shares.
+std::vector<OptionRow> OptionRows(const OptionTable& table);
+
+// Two of the table's rows with one short letter or one long name (a setting that takes
+// a shared option's letter, say), told in one line; empty for a sound table.
+std::string OptionTableProblem(const OptionTable& table);
+
+// Parses a copy of the words; the command line itself is left as it is. A program reads
+// its command line once, at its start.
 Options ParseOptions(const pc::CommandLine& command_line, const OptionTable& table);
 
 // For a run in the window, the refusal of the first modifier given that the window has
@@ -87,7 +122,7 @@ std::string_view NotInWindow(const Options& options, const OptionTable& table);
 
 // True when the command line runs the converter in its window (the form, the keys);
 // false for help, version, the usage line, a refused line and a plain tool run.
-bool WantsWindow(const pc::CommandLine& command_line, const OptionTable& table);
+bool WantsWindow(const Options& options);
 
 // The --help text: usage, options, keys, exit statuses and where the manual is.
 std::string HelpText(const OptionTable& table, std::string_view usage);

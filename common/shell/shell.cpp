@@ -49,9 +49,13 @@ ConverterShell::ConverterShell(pc::Machine& machine, const ShellLayout& layout)
     : machine_(machine), layout_(layout), kit_(machine) {}
 
 ConverterShell::Start ConverterShell::StartUp(const pc::CommandLine& command_line) {
+  return StartUp(ParseOptions(command_line, layout_.options));
+}
+
+ConverterShell::Start ConverterShell::StartUp(const Options& options) {
   int mode = 4;
   kit_.KitInit(mode);
-  options_ = ParseOptions(command_line, layout_.options);
+  options_ = options;
   switch (options_.ask) {
     case Options::Ask::kUsage:
       return PrintPlain(std::string(layout_.usage) + "\n\n\n");
@@ -329,10 +333,10 @@ int ConverterShell::EndSequence(int status) {
   return 128 + signal;
 }
 
-int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
-                        const ShellLayout& layout, int (*convert)(ConverterShell& shell)) {
+int RunConverterProgram(pc::Machine& machine, const Options& options, const ShellLayout& layout,
+                        int (*convert)(ConverterShell& shell)) {
   ConverterShell shell(machine, layout);
-  switch (shell.StartUp(command_line)) {
+  switch (shell.StartUp(options)) {
     case ConverterShell::Start::kUsage:
       return shell.EndSequence(kExitOk);
     case ConverterShell::Start::kOutputFailed:

@@ -86,9 +86,11 @@ class ConverterShell {
   ConverterShell(pc::Machine& machine, const ShellLayout& layout);
 
   enum class Start { kUsage, kOutputFailed, kRefused, kMainScreen };
-  // Starts the kit and reads the command line; for "?" the usage line is printed, for
-  // --help the help, for --version the program's name and version, and a bad command
-  // line is told in one line.
+  // Starts the kit and takes the options read from the command line; for "?" the usage
+  // line is printed, for --help the help, for --version the program's name and version,
+  // and a bad command line is told in one line.
+  Start StartUp(const Options& options);
+  // The same, reading `command_line` with the layout's table first.
   Start StartUp(const pc::CommandLine& command_line);
   // The names the command line gives, for the tools that take them themselves.
   const Options& options() const { return options_; }
@@ -177,8 +179,8 @@ class ConverterShell {
 
 // A two-field converter from start to end: the command line, the windows, the name
 // form, then `convert` (given the accepted names), and the end sequence on every way out.
-int RunConverterProgram(pc::Machine& machine, const pc::CommandLine& command_line,
-                        const ShellLayout& layout, int (*convert)(ConverterShell& shell));
+int RunConverterProgram(pc::Machine& machine, const Options& options, const ShellLayout& layout,
+                        int (*convert)(ConverterShell& shell));
 
 // "OUT.VOC matches several files: out.voc, Out.voc" for a name the case-blind lookup
 // finds more than once.

@@ -166,27 +166,21 @@ Machine& ConverterHost::machine() { return parts_->machine; }
 
 StdConsole& ConverterHost::console() { return parts_->console; }
 
-int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, const CommandLine& command_line),
-                 bool (*wants_window)(const CommandLine& command_line)) {
+int RunConverter(std::string_view name, bool wants_window, FunctionRef<int(Machine&)> program) {
   const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
   // A second stop signal ends the process at once; it still leaves this line.
   SetStopLine(std::string(name) + ": interrupted");
   int status = kExitFailure;
   // The whole start is inside: a machine that cannot be built fails like a run.
   try {
-    // The command line is read first: help, version, a refused line and a plain run
-    // need no terminal.
-    const CommandLine command_line = CommandLine::FromArguments(argc, argv);
-    const bool plain = wants_window != nullptr && !wants_window(command_line);
     std::string error;
-    std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error, plain);
+    std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error, !wants_window);
     if (host == nullptr) {
       WriteErrorLine({}, error);
       return 1;
     }
     try {
-      status = program(host->machine(), command_line);
+      status = program(host->machine());
       const std::vector<std::string> errors = host->console().TakeErrors();
       const std::vector<std::string> notes = host->console().TakeNotes();
       host.reset();

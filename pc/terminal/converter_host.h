@@ -6,6 +6,7 @@
 
 #include "pc/command_line.h"
 #include "pc/console.h"
+#include "pc/function_ref.h"
 #include "pc/machine.h"
 
 namespace pc::terminal {
@@ -35,13 +36,11 @@ class ConverterHost {
   std::unique_ptr<Parts> parts_;
 };
 
-// A converter's main(): builds the host, runs `program` with the arguments, gives the
-// terminal back and returns the program's status. A terminal too small, or an error that
-// escapes the program, is reported on standard error with a status of 1. When
-// `wants_window` says the command line needs no window (help, a refused line, a plain
-// tool run), the host is a plain one and no terminal is looked at.
-int RunConverter(std::string_view name, int argc, char** argv,
-                 int (*program)(Machine&, const CommandLine& command_line),
-                 bool (*wants_window)(const CommandLine& command_line) = nullptr);
+// A converter's main(): builds the host, runs `program` on its machine, gives the terminal
+// back and returns the program's status. A terminal too small, or an error that escapes
+// the program, is reported on standard error with a status of 1. Without `wants_window`
+// (help, a refused line, a plain tool run: main has read its command line) the host is a
+// plain one and no terminal is looked at.
+int RunConverter(std::string_view name, bool wants_window, FunctionRef<int(Machine&)> program);
 
 }  // namespace pc::terminal

@@ -86,9 +86,8 @@ class PtyRun {
       } else {
         unsetenv("TERM");
       }
-      char name[] = "vocgain";
-      char* argv[] = {name, nullptr};
-      _exit(RunConverter("vocgain", 1, argv, program));
+      _exit(RunConverter("vocgain", true,
+                         [program](Machine& machine) { return program(machine, CommandLine()); }));
     }
     EXPECT_GT(pid_, 0);
     close(go[0]);
@@ -174,7 +173,9 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
     for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     char name[] = "vocgain", first[] = "a.voc", second[] = "b c.voc";
     char* argv[] = {name, first, second, nullptr};
-    _exit(RunConverter("vocgain", 3, argv, CountKeys));
+    const CommandLine command_line = CommandLine::FromArguments(3, argv);
+    _exit(RunConverter("vocgain", true,
+                       [&](Machine& machine) { return CountKeys(machine, command_line); }));
   }
   ASSERT_GT(pid, 0);
   close(in[0]);

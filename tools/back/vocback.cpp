@@ -181,12 +181,18 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocBack(pc::Machine& machine, const pc::CommandLine& command_line) {
-  return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+int VocBack(pc::Machine& machine, const shell::Options& options) {
+  return shell::RunConverterProgram(machine, options, Layout(), Convert);
 }
 
-bool VocBackWantsWindow(const pc::CommandLine& command_line) {
-  return shell::WantsWindow(command_line, Layout().options);
+int VocBack(pc::Machine& machine, const pc::CommandLine& command_line) {
+  return VocBack(machine, VocBackOptions(command_line));
 }
+
+shell::Options VocBackOptions(const pc::CommandLine& command_line) {
+  return shell::ParseOptions(command_line, Layout().options);
+}
+
+const shell::OptionTable& VocBackOptionTable() { return Layout().options; }
 
 }  // namespace back

@@ -2,6 +2,9 @@
 #include "tools/blend/vocblend.h"
 
 int main(int argc, char** argv) {
-  return pc::terminal::RunConverter("vocblend", argc, argv, blend::VocBlend,
-                                    blend::VocBlendWantsWindow);
+  // Read once: the host is told whether the run needs the window.
+  const shell::Options options = blend::VocBlendOptions(pc::CommandLine::FromArguments(argc, argv));
+  return pc::terminal::RunConverter(
+      "vocblend", shell::WantsWindow(options),
+      [&](pc::Machine& machine) { return blend::VocBlend(machine, options); });
 }

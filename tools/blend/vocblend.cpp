@@ -135,8 +135,12 @@ int Blend(shell::ConverterShell& shell) {
 }  // namespace
 
 int VocBlend(pc::Machine& machine, const pc::CommandLine& command_line) {
+  return VocBlend(machine, VocBlendOptions(command_line));
+}
+
+int VocBlend(pc::Machine& machine, const shell::Options& options) {
   shell::ConverterShell shell(machine, Layout());
-  switch (shell.StartUp(command_line)) {
+  switch (shell.StartUp(options)) {
     case shell::ConverterShell::Start::kUsage:
       return shell.EndSequence(shell::kExitOk);
     case shell::ConverterShell::Start::kOutputFailed:
@@ -148,8 +152,10 @@ int VocBlend(pc::Machine& machine, const pc::CommandLine& command_line) {
   return shell.EndSequence(Blend(shell));
 }
 
-bool VocBlendWantsWindow(const pc::CommandLine& command_line) {
-  return shell::WantsWindow(command_line, Layout().options);
+shell::Options VocBlendOptions(const pc::CommandLine& command_line) {
+  return shell::ParseOptions(command_line, Layout().options);
 }
+
+const shell::OptionTable& VocBlendOptionTable() { return Layout().options; }
 
 }  // namespace blend

@@ -141,12 +141,18 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocGain(pc::Machine& machine, const pc::CommandLine& command_line) {
-  return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+int VocGain(pc::Machine& machine, const shell::Options& options) {
+  return shell::RunConverterProgram(machine, options, Layout(), Convert);
 }
 
-bool VocGainWantsWindow(const pc::CommandLine& command_line) {
-  return shell::WantsWindow(command_line, Layout().options);
+int VocGain(pc::Machine& machine, const pc::CommandLine& command_line) {
+  return VocGain(machine, VocGainOptions(command_line));
 }
+
+shell::Options VocGainOptions(const pc::CommandLine& command_line) {
+  return shell::ParseOptions(command_line, Layout().options);
+}
+
+const shell::OptionTable& VocGainOptionTable() { return Layout().options; }
 
 }  // namespace gain

@@ -187,12 +187,18 @@ int Convert(shell::ConverterShell& shell) {
 
 }  // namespace
 
-int VocPace(pc::Machine& machine, const pc::CommandLine& command_line) {
-  return shell::RunConverterProgram(machine, command_line, Layout(), Convert);
+int VocPace(pc::Machine& machine, const shell::Options& options) {
+  return shell::RunConverterProgram(machine, options, Layout(), Convert);
 }
 
-bool VocPaceWantsWindow(const pc::CommandLine& command_line) {
-  return shell::WantsWindow(command_line, Layout().options);
+int VocPace(pc::Machine& machine, const pc::CommandLine& command_line) {
+  return VocPace(machine, VocPaceOptions(command_line));
 }
+
+shell::Options VocPaceOptions(const pc::CommandLine& command_line) {
+  return shell::ParseOptions(command_line, Layout().options);
+}
+
+const shell::OptionTable& VocPaceOptionTable() { return Layout().options; }
 
 }  // namespace pace

@@ -52,6 +52,7 @@ RunLoop::RunLoop(ConverterShell& shell, const RunLayout& layout, SourceFile& sou
     : shell_(shell), layout_(layout), source_(source), target_(target) {}
 
 void RunLoop::ShowSizes() {
+  if (!shell_.windows_open()) return;
   shell_.kit().WinPrint(
       kMainWindow, layout_.file_size.column, layout_.file_size.row, kMainAttribute,
       std::string(layout_.file_size.text) + " " + text::DecimalText(source_.file_size()));
@@ -59,6 +60,7 @@ void RunLoop::ShowSizes() {
 }
 
 void RunLoop::ShowCompleted() {
+  if (!shell_.windows_open()) return;
   shell_.kit().WinPrint(
       kMainWindow, layout_.completed.column, layout_.completed.row, kMainAttribute,
       std::string(layout_.completed.text) + " " + text::DecimalText(completed_count_));
@@ -110,16 +112,16 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
     }
     if (!target_.Write(*output)) return Outcome::kFailed;
     completed_count_ += static_cast<int64_t>(length);
-    ShowCompleted();
+    if (shell_.ShowsEveryChunk()) ShowCompleted();
     if (last) return Outcome::kDone;
   }
 }
 
 int RunLoop::Finish(Outcome outcome, std::optional<uint8_t> new_time_constant,
                     RunSummary* summary) {
+  ShowCompleted();  // the count as the run left it
   if (outcome == Outcome::kFailed) return kExitFailed;
   if (outcome == Outcome::kInterrupted) return Interrupted(shell_, target_);
-  ShowCompleted();
   if (outcome == Outcome::kAborted) {
     const bool keep = shell_.AskKeep(kKeepQuestion, kKeyHintColumn);
     if (pc::PendingStopSignal() != 0) return Interrupted(shell_, target_);

@@ -147,6 +147,11 @@ class ConverterShell {
 
   // A setting option or --batch was given: no window, no form, no prompt, no key.
   bool plain_tool() const { return options_.plain_tool; }
+  // The windows are open; a plain tool has none, so nothing of the run is drawn.
+  bool windows_open() const { return windows_open_; }
+  // Someone sees each step of the run: the windows are on a terminal. Where nobody
+  // does (pipe mode), a count is drawn as the run leaves it, not after every chunk.
+  bool ShowsEveryChunk() const { return windows_open_ && machine_.text.Watched(); }
   void set_plain_tool(bool on) { options_.plain_tool = on; }
 
   pc::Machine& machine() { return machine_; }

@@ -65,6 +65,7 @@ void PrintHintRow(shell::ConverterShell& shell, int column, std::string_view tex
 }
 
 void ShowNumber(shell::ConverterShell& shell, int row, long long value) {
+  if (!shell.windows_open()) return;
   shell.kit().WinPrint(shell::kMainWindow, kNumberColumn, row, shell::kMainAttribute,
                        text::DecimalText(value));
 }
@@ -95,11 +96,14 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
       if (!target.Write(reversed)) return Outcome::kFailed;
     }
     completed_count += walk.chunk_length;
-    ShowNumber(shell, kCountRow, completed_count);
+    if (shell.ShowsEveryChunk() || walk.last) ShowNumber(shell, kCountRow, completed_count);
     if (walk.last) return Outcome::kDone;
     StepBack(walk);
     if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
-    if (shell.machine().keyboard.PollForEsc()) return Outcome::kAborted;
+    if (shell.machine().keyboard.PollForEsc()) {
+      ShowNumber(shell, kCountRow, completed_count);  // as the keep question finds it
+      return Outcome::kAborted;
+    }
   }
 }
 

@@ -113,26 +113,33 @@ TEST_F(VocBackTest, ReversesTheSamplesChunkByChunkWithNoKeyNeeded) {
         " 174112", " 184352", " 194592", " 204832", " 215072", " 225312", " 235552", " 245792",
         " 256032", " 266272", " 276512", " 286752", " 296992"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.samples);
-    Bytes source = MakeSource(c.samples);
-    source[27] = 0x56;  // a BlockLength the reversal copies, not one it computes
-    WriteFile("IN.VOC", source);
-    ASSERT_EQ(Run(pc::CommandLine("in.voc out.voc")), shell::kExitOk);
-    const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
-    ASSERT_EQ(target.size(), source.size());
-    EXPECT_TRUE(std::equal(source.begin(), source.begin() + 32, target.begin()));
-    EXPECT_EQ(target[32], source[source.size() - 2]);
-    EXPECT_EQ(target.back(), 0);
-    EXPECT_EQ(target, Reversed(source));
-    EXPECT_EQ(keyboard_.counts, c.counts_at_polls);
-    const std::string length = std::to_string(source.size());
-    const std::string count = std::to_string(source.size() - 1);
-    EXPECT_EQ(Main(2, 8, 19), "Sample Rate:  10989");
-    EXPECT_EQ(Main(2, 9, 14 + static_cast<int>(length.size())), "File Length:  " + length);
-    EXPECT_EQ(Main(3, 10, 13 + static_cast<int>(count.size()) + 1), "Bytes Read:  " + count + " ");
-    EXPECT_EQ(Main(29, 11, 19), "Press [ESC] to Exit");
-  }
+  // Someone at a terminal sees the count at every poll; in pipe mode nobody does, and
+  // the count is drawn once, as the run leaves it.
+  for (const bool watched : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.samples);
+      SCOPED_TRACE(watched ? "watched" : "pipe mode");
+      machine_.text.watched = watched;
+      Bytes source = MakeSource(c.samples);
+      source[27] = 0x56;  // a BlockLength the reversal copies, not one it computes
+      WriteFile("IN.VOC", source);
+      ASSERT_EQ(Run(pc::CommandLine("in.voc out.voc")), shell::kExitOk);
+      const Bytes target = ReadFile("out.voc");  // a new file takes the spelling given
+      ASSERT_EQ(target.size(), source.size());
+      EXPECT_TRUE(std::equal(source.begin(), source.begin() + 32, target.begin()));
+      EXPECT_EQ(target[32], source[source.size() - 2]);
+      EXPECT_EQ(target.back(), 0);
+      EXPECT_EQ(target, Reversed(source));
+      EXPECT_EQ(keyboard_.counts,
+                watched ? c.counts_at_polls : std::vector<std::string>(c.counts_at_polls.size()));
+      const std::string length = std::to_string(source.size());
+      const std::string count = std::to_string(source.size() - 1);
+      EXPECT_EQ(Main(2, 8, 19), "Sample Rate:  10989");
+      EXPECT_EQ(Main(2, 9, 14 + static_cast<int>(length.size())), "File Length:  " + length);
+      EXPECT_EQ(Main(3, 10, 13 + static_cast<int>(count.size()) + 1),
+                "Bytes Read:  " + count + " ");
+      EXPECT_EQ(Main(29, 11, 19), "Press [ESC] to Exit");
+    }
 }
 
 TEST_F(VocBackTest, ShowsTheTrueRateOfEveryTimeConstant) {

@@ -30,10 +30,10 @@ class Mix {
   // The longer source's bytes after the stretch, unchanged.
   bool CopyRest();
   uint64_t clipped() const { return clipped_; }
+  // Counts a chunk or piece written and shows the count; 0 shows it as it stands.
+  void ShowProgress(int32_t added);
 
  private:
-  // Counts a chunk or piece written and shows the count.
-  void ShowProgress(int32_t added);
   // Counts the chunks of up to 4096 bytes that a block of `length` bytes holds.
   void ShowBlock(int32_t length);
   // How many bytes the next block holds: the whole chunks that bring the target to its
@@ -96,6 +96,8 @@ void Mix::ShowBlock(int32_t length) {
 
 void Mix::ShowProgress(int32_t added) {
   progress_count_ += added;
+  // Where nobody sees each step, the count is drawn once, as the run leaves it.
+  if (!shell_.windows_open() || (added != 0 && !shell_.ShowsEveryChunk())) return;
   shell_.kit().WinPrint(shell::kMainWindow, kProgressLabel.column, kProgressLabel.row,
                         shell::kMainAttribute,
                         std::string(kProgressLabel.text) + text::DecimalText(progress_count_));
@@ -134,6 +136,7 @@ int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::Sou
   const bool done =
       mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.file_size())), mix_factor) &&
       mix.CopyRest();
+  mix.ShowProgress(0);  // the count as the run left it
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);
   if (!done || !shell::KeepUnlessChanged(target, {&source_1, &source_2}, /*patch=*/false)) {
     return std::max({source_1.exit_status(), source_2.exit_status(), target.exit_status()});

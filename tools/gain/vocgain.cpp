@@ -94,6 +94,7 @@ bool AskVolume(shell::ConverterShell& shell, Volume& volume) {
 }
 
 void ShowVolume(shell::ConverterShell& shell, const Volume& volume) {
+  if (!shell.windows_open()) return;
   kit::Kit& kit = shell.kit();
   kit.WinPrint(shell::kMainWindow, 3, 8, shell::kMainAttribute,
                std::string(kModeLabel) + "  " + volume.mode_text);

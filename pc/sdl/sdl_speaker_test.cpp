@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "common/sound/effects.h"
 #include "pc/clock.h"
-#include "pc/headless/recording_console.h"
-#include "pc/headless/scripted_keyboard.h"
-#include "pc/machine.h"
 #include "pc/ports.h"
-#include "pc/text_screen.h"
 #include "pc/virtual/board.h"
 
 namespace pc::sdl {
@@ -91,9 +86,35 @@ std::string TempPath(const char* stem) {
   return path;
 }
 
-// Effect 9 through the real timer, the real clock and SDL's disk audio driver, which
+// Waits until `ticks` BIOS ticks have begun, as the programs wait out a note.
+void WaitTicks(Clock& clock, int ticks) {
+  for (int i = 0; i < ticks; ++i) {
+    const uint32_t start = clock.BiosTicks();
+    while (clock.BiosTicks() == start) {
+      clock.WaitUntil(Clock::TickStart(Clock::TickAt(clock.Nanos()) + 1));
+    }
+  }
+}
+
+// Six tones of one tick each, 200 Hz up to 6400 Hz, programmed as the programs' end
+// effect programs them: timer channel 2 as a square wave, its gate and the speaker on.
+void PlaySixRisingTones(Ports& ports, Clock& clock) {
+  constexpr uint32_t kTimerClockHz = 1190000;
+  WaitTicks(clock, 1);
+  ports.Out(0x43, 0xB6);  // channel 2, low then high byte, mode 3
+  for (int i = 0; i < 6; ++i) {
+    const uint32_t divisor = kTimerClockHz / (200u << i);
+    ports.Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
+    ports.Out(0x42, static_cast<uint8_t>(divisor >> 8));
+    ports.Out(0x61, static_cast<uint8_t>(ports.In(0x61) | 0x03));
+    WaitTicks(clock, 1);
+  }
+  ports.Out(0x61, static_cast<uint8_t>(ports.In(0x61) & ~0x03));
+}
+
+// Six tones through the real timer, the real clock and SDL's disk audio driver, which
 // writes what it plays to a file, pacing itself at one buffer per buffer's duration.
-TEST(SdlSpeakerTest, Effect9IsHeardAsSixRisingTonesOfOneTickEach) {
+TEST(SdlSpeakerTest, SixTonesOfOneTickEachAreHeardAtTheirPitches) {
   const std::string path = TempPath("effect9");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
@@ -103,11 +124,7 @@ TEST(SdlSpeakerTest, Effect9IsHeardAsSixRisingTonesOfOneTickEach) {
     Ports ports;
     SdlSpeaker speaker;
     virt::Board board(ports, clock, speaker);
-    headless::ScriptedKeyboard keyboard;
-    TextScreen text;
-    headless::RecordingConsole console;
-    Machine machine{clock, ports, keyboard, text, console};
-    sound::PlayEffect(machine, 9);
+    PlaySixRisingTones(ports, clock);
   }
   const std::vector<int16_t> samples = ReadSamples(path);
   std::remove(path.c_str());

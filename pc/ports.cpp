@@ -1,6 +1,8 @@
 #include "pc/ports.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace pc {
@@ -65,8 +67,29 @@ void Ports::Unregister(int id) {
   }
 }
 
+void Ports::WarnUnhandled(uint16_t port, bool write) {
+  if constexpr (!kWarnsOfUnhandledPorts) return;
+  if (warned_.empty()) warned_.resize(65536);
+  if (warned_[port]) return;
+  warned_[port] = true;
+  char line[80];
+  std::snprintf(line, sizeof line, "port %04Xh %s, but no device answers it", port,
+                write ? "written" : "read");
+  if (warning_sink_) {
+    warning_sink_(line);
+    return;
+  }
+  const char* path = std::getenv("VOC_PORT_LOG");
+  if (path == nullptr || *path == '\0') return;
+  if (std::FILE* log = std::fopen(path, "ae")) {
+    std::fprintf(log, "%s\n", line);
+    std::fclose(log);
+  }
+}
+
 uint8_t Ports::In(uint16_t port) {
   const int id = Owner(port);
+  if (id < 0) WarnUnhandled(port, false);
   const uint8_t value = (id >= 0 && devices_[id]->read) ? devices_[id]->read(port) : 0xFF;
   if (logging_) log_.push_back({false, port, value});
   return value;
@@ -75,7 +98,11 @@ uint8_t Ports::In(uint16_t port) {
 void Ports::Out(uint16_t port, uint8_t value) {
   if (logging_) log_.push_back({true, port, value});
   const int id = Owner(port);
-  if (id >= 0 && devices_[id]->write) devices_[id]->write(port, value);
+  if (id < 0) {
+    WarnUnhandled(port, true);
+  } else if (devices_[id]->write) {
+    devices_[id]->write(port, value);
+  }
 }
 
 void Ports::StartLog() {

@@ -4,14 +4,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pc {
 
 // The PC's 8-bit I/O space. Devices register handlers for a range of ports; a read of a
-// port that no device answers gives FFh, as on the bus.
+// port that no device answers gives FFh, as on the bus. Debug and test builds warn once
+// per port that a program reads or writes with no device registered for it: that is how a gap
+// in the machine shows. The warning goes to the file that VOC_PORT_LOG names (appended),
+// never to the programs' own output; Release builds have none.
 class Ports {
  public:
+#ifdef VOC_PORT_WARNINGS
+  static constexpr bool kWarnsOfUnhandledPorts = true;
+#else
+  static constexpr bool kWarnsOfUnhandledPorts = false;
+#endif
+  // Takes a warning's line in place of the VOC_PORT_LOG file (a test's log).
+  using WarningSink = std::function<void(const std::string& line)>;
   using ReadHandler = std::function<uint8_t(uint16_t port)>;
   using WriteHandler = std::function<void(uint16_t port, uint8_t value)>;
 
@@ -51,6 +62,8 @@ class Ports {
   void StartLog();
   std::vector<Access> TakeLog();
 
+  void set_warning_sink(WarningSink sink) { warning_sink_ = std::move(sink); }
+
  private:
   struct Device {
     uint16_t first;
@@ -73,6 +86,10 @@ class Ports {
   std::array<std::unique_ptr<OwnerBlock>, 256> owner_;
   bool logging_ = false;
   std::vector<Access> log_;
+  // A port no device answers, read or written for the first time: told once.
+  void WarnUnhandled(uint16_t port, bool write);
+  WarningSink warning_sink_;
+  std::vector<bool> warned_;  // by port, made at the first warning
 };
 
 }  // namespace pc

@@ -1,8 +1,14 @@
 #include "pc/ports.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,9 +35,53 @@ TEST(PortsTest, UnhandledReadGivesFFAndRegisteredDeviceAnswersUntilReleased) {
   EXPECT_EQ(ports.In(0x61), 0xFF);
 }
 
+TEST(PortsTest, APortNoDeviceAnswersIsWarnedOfOncePerPortInTestBuilds) {
+  Ports ports;
+  std::vector<std::string> lines;
+  ports.set_warning_sink([&](const std::string& line) {
+    lines.push_back(line);
+    std::printf("%s\n", line.c_str());  // the test's log
+  });
+  auto registration = ports.Register(0x60, 4, nullptr, nullptr);
+  EXPECT_EQ(ports.In(0x2F8), 0xFF);
+  EXPECT_EQ(ports.In(0x2F8), 0xFF);
+  ports.Out(0x2F8, 1);  // the port was told of already
+  ports.Out(0x2F9, 1);
+  ports.Out(0x2F9, 2);
+  EXPECT_EQ(ports.In(0x60), 0xFF);  // registered, if silent: no gap
+  ports.Out(0x61, 3);
+  const std::vector<std::string> expected = {"port 02F8h read, but no device answers it",
+                                             "port 02F9h written, but no device answers it"};
+  EXPECT_EQ(lines, Ports::kWarnsOfUnhandledPorts ? expected : std::vector<std::string>{});
+}
+
+TEST(PortsTest, TheWarningGoesToTheFileVocPortLogNamesAndNeverToStandardError) {
+  char path[] = "/tmp/ports_test_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  setenv("VOC_PORT_LOG", path, 1);
+  ::testing::internal::CaptureStderr();
+  {
+    Ports ports;
+    ports.In(0x3F7);
+    ports.In(0x3F7);
+  }
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  unsetenv("VOC_PORT_LOG");
+  std::ifstream file(path);
+  const std::string logged((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+  std::remove(path);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(logged,
+            Ports::kWarnsOfUnhandledPorts ? "port 03F7h read, but no device answers it\n" : "");
+}
+
 // A device that answers every port of its range with its own mark.
 Ports::Registration Mark(Ports& ports, uint16_t first, uint16_t count, uint8_t mark) {
-  return ports.Register(first, count, [mark](uint16_t) { return mark; }, nullptr);
+  return ports.Register(
+      first, count, [mark](uint16_t) { return mark; }, nullptr);
 }
 
 TEST(PortsTest, AMovedRegistrationKeepsItsDeviceAndAnAssignedOneReleasesTheOld) {
@@ -65,12 +115,12 @@ TEST(PortsTest, AnOverlappingDeviceAnswersItsPortsUntilReleasedThenTheEarlierAga
   };
   EXPECT_EQ(marks(), (std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0xFF, 0xFF}));
   high.reset();
-  EXPECT_EQ(marks(), (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF}));
+  EXPECT_EQ(marks(),
+            (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
   Ports::Registration again = Mark(ports, 0x46, 2, 3);  // registered again over part of it
   low = Ports::Registration();
-  EXPECT_EQ(marks(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 3, 3, 0xFF,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(marks(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 3, 3, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 }  // namespace

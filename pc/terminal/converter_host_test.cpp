@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/testing/child_process.h"
+
 namespace pc::terminal {
 namespace {
 
@@ -152,13 +154,7 @@ class PtyRun {
 };
 
 // Everything a file descriptor gives until its end.
-std::string ReadAll(int fd) {
-  std::string all;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
-  return all;
-}
+using pc::testing::ReadAll;
 
 TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   int in[2], out[2], err[2];

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/testing/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,10 +23,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr std::string_view kLeft = "\x1b[D";  // typed first, the entry fills from its first cell
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+Bytes ReadFile(const fs::path& path) { return pc::testing::ReadFile<Bytes>(path); }
 
 struct Ran {
   int status = -1;
@@ -34,13 +33,7 @@ struct Ran {
   std::string FirstErrLine() const { return err.substr(0, err.find('\n')); }
 };
 
-std::string ReadAll(int fd) {
-  std::string all;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<size_t>(n));
-  return all;
-}
+using pc::testing::ReadAll;
 
 // `command` run by sh in `folder`, with `keys` as a file on standard input.
 Ran RunIn(const fs::path& folder, const std::string& command, const std::string& keys) {
@@ -83,11 +76,7 @@ class CommandLineToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
-    dir_ = fs::temp_directory_path() /
-           ("command_line_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = pc::testing::FreshTestFolder("command_line_test");
     // Loud enough that +50 % clips, and two lengths for the mixer.
     ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 11025 in.voc synth 1 sine 440 vol 0.9"), 0);
     ASSERT_EQ(Shell("sox -n -b 8 -c 1 -r 8000 two.voc synth 0.6 sine 300 vol 0.6"), 0);

@@ -20,15 +20,16 @@
 #include <thread>
 #include <vector>
 
+#include "pc/testing/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using pc::testing::Finished;
+
+Bytes ReadFile(const fs::path& path) { return pc::testing::ReadFile<Bytes>(path); }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -47,95 +48,23 @@ const std::map<std::string, std::string>& PlainKeys() {
   return kKeys;
 }
 
-struct Finished {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string err;
-};
-
-// A program started in a folder with its keys on standard input (a pipe kept open while
-// `keep_open`), its standard error collected.
-class Started {
+// A converter started in a folder with its keys on standard input, the pipe closed after
+// them unless `keep_open`.
+class Started : public pc::testing::ChildProcess {
  public:
   Started(const std::string& program, const std::vector<std::string>& args, const std::string& keys,
-          const fs::path& folder, bool keep_open = false) {
-    int in[2], err[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(err), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], STDIN_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      for (const int fd : {in[0], in[1], err[0], err[1], null}) close(fd);
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      std::vector<char*> argv;
-      std::string path = std::string(std::getenv("SUITE_BIN")) + "/" + program;
-      argv.push_back(path.data());
-      std::vector<std::string> copies = args;
-      for (std::string& arg : copies) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(err[1]);
-    err_fd_ = err[0];
-    if (!keys.empty()) {
-      EXPECT_EQ(write(in[1], keys.data(), keys.size()), ssize_t(keys.size()));
-    }
-    in_fd_ = in[1];
+          const fs::path& folder, bool keep_open = false)
+      : ChildProcess(pc::testing::SuiteProgram(program), args, folder) {
+    if (!keys.empty()) Type(keys);
     if (!keep_open) CloseKeys();
   }
-  ~Started() {
-    CloseKeys();
-    if (err_fd_ >= 0) close(err_fd_);
-  }
-  void CloseKeys() {
-    if (in_fd_ >= 0) close(in_fd_);
-    in_fd_ = -1;
-  }
-  // Reads standard error until `text` shows up (true) or 5 s have passed.
-  bool ErrShows(const std::string& text) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (err_.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd readable{err_fd_, POLLIN, 0};
-      if (poll(&readable, 1, 50) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(err_fd_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      err_.append(buffer, static_cast<size_t>(n));
-    }
-    return err_.find(text) != std::string::npos;
-  }
-  pid_t pid() const { return pid_; }
-  Finished Wait() {
-    CloseKeys();
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(err_fd_, buffer, sizeof buffer)) > 0) err_.append(buffer, size_t(n));
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), err_};
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_fd_ = -1;
-  int err_fd_ = -1;
-  std::string err_;
 };
 
 class ConvertersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
-    dir_ = fs::temp_directory_path() /
-           ("converters_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = pc::testing::FreshTestFolder("converters_test");
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);

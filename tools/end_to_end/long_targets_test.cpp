@@ -12,16 +12,14 @@
 #include <vector>
 
 #include "common/voc/source.h"
+#include "pc/testing/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+Bytes ReadFile(const fs::path& path) { return pc::testing::ReadFile<Bytes>(path); }
 
 // The samples of a VOC file as the suite's source view reads it: between the prefix and
 // the terminator of the single-block file it stands for.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/testing/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,10 +34,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using pc::testing::ReadFile;
 
 struct Outcome {
   int status;       // the exit status as a shell gives it: 128 + N for signal N
@@ -46,11 +45,7 @@ class NothingLost : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
-    dir_ = fs::temp_directory_path() /
-           ("nothing_lost_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = pc::testing::FreshTestFolder("nothing_lost");
     // 198,433 bytes of sound, and a smaller one for the target it replaces.
     ASSERT_EQ(Run("sox -n -r 8000 -c 1 -b 8 -e unsigned-integer S.voc synth 24.8 sine 440 && "
                   "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer T0.voc synth 6.2 sine 300")

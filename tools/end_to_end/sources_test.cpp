@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "pc/testing/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,9 +35,17 @@ std::string Keys(const std::string& program) {
   return "";
 }
 
-std::string Bin(const std::string& program) {
-  return std::string(std::getenv("SUITE_BIN")) + "/" + program;
-}
+using pc::testing::ChildProcess;
+using pc::testing::ChildStreams;
+using pc::testing::Finished;
+
+// A converter started in `folder`, its keys typed by the test.
+class Launched : public ChildProcess {
+ public:
+  Launched(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
+           const ChildStreams& streams = {})
+      : ChildProcess(pc::testing::SuiteProgram(program), args, folder, streams) {}
+};
 
 // The bytes of a single-block file's head (26 header bytes), a block of `type` and `body`.
 std::string Block(char type, const std::string& body) {
@@ -53,112 +63,11 @@ std::string SilenceChain(int silences) {
   return file + std::string(1, '\0');
 }
 
-struct Finished {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string err;
-};
-
-// A built program in `folder`, standard input from `input` (a path) or from a pipe that
-// the test writes, standard error collected.
-class Launched {
- public:
-  Launched(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
-           const std::string& input = {}, int shared_err = -1) {
-    int in[2], err[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(err), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (input.empty()) {
-        dup2(in[0], STDIN_FILENO);
-      } else {
-        const int fd = open(input.c_str(), O_RDONLY);
-        dup2(fd, STDIN_FILENO);
-      }
-      dup2(shared_err >= 0 ? shared_err : err[1], STDERR_FILENO);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      std::string path = Bin(program);
-      std::vector<std::string> words = args;
-      std::vector<char*> argv = {path.data()};
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(err[1]);
-    in_ = in[1];
-    err_ = err[0];
-  }
-  ~Launched() {
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    CloseKeys();
-    close(err_);
-  }
-  void Type(const std::string& keys) {
-    EXPECT_EQ(write(in_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  void CloseKeys() {
-    if (in_ >= 0) close(in_);
-    in_ = -1;
-  }
-  // Reads standard error until `text` shows up (true) or 5 s have passed.
-  bool ErrShows(const std::string& text) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (text_.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd readable{err_, POLLIN, 0};
-      if (poll(&readable, 1, 50) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(err_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text_.append(buffer, static_cast<size_t>(n));
-    }
-    return text_.find(text) != std::string::npos;
-  }
-  // Waits at most `limit` for the end; a program still running then is killed, and fails.
-  Finished Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-    CloseKeys();
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > until) {
-        ADD_FAILURE() << "still running after " << limit.count() << " s";
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    waited_ = true;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(err_, buffer, sizeof buffer)) > 0) text_.append(buffer, size_t(n));
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text_};
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int err_ = -1;
-  bool waited_ = false;
-  std::string text_;
-};
-
 class SourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
-    dir_ = fs::temp_directory_path() /
-           ("sources_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = pc::testing::FreshTestFolder("sources_test");
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
@@ -281,7 +190,7 @@ TEST_F(SourcesTest, NulBytesOnStandardInputEndTheKeys) {
                       std::string(1, '\0'));
   for (const std::string program : {"vocgain", "vocpace", "vocblend"}) {
     SCOPED_TRACE(program);
-    Launched run(program, {"in.voc", "OUT.VOC"}, dir_, "/dev/zero");
+    Launched run(program, {"in.voc", "OUT.VOC"}, dir_, {.input = "/dev/zero"});
     const Finished finished = run.Wait(std::chrono::seconds(20));
     EXPECT_EQ(finished.status, 1) << finished.err;
     EXPECT_NE(finished.err.find(program + ": input ended at"), std::string::npos) << finished.err;
@@ -297,7 +206,7 @@ TEST_F(SourcesTest, ManyFailingRunsOnOneStderrNeverMixTheirLines) {
   for (int i = 0; i < 64; ++i) {
     runs.push_back(std::make_unique<Launched>(
         "vocgain", std::vector<std::string>{"missing" + std::to_string(i) + ".voc", "OUT.VOC"},
-        dir_, "/dev/null", shared[1]));
+        dir_, ChildStreams{.input = "/dev/null", .shared_err = shared[1]}));
   }
   close(shared[1]);
   std::string all;

@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/testing/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using pc::testing::ReadFile;
 
 struct TargetCase {
   const char* kind;
@@ -39,11 +38,7 @@ class TargetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("SUITE_BIN") == nullptr) GTEST_SKIP() << "SUITE_BIN is not set";
-    dir_ = fs::temp_directory_path() /
-           ("targets_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = pc::testing::FreshTestFolder("targets_test");
     fs::permissions(dir_, fs::perms(0755));
     // The program is run from here: another user may not reach the build tree (a clone
     // in a private folder), but reaches this folder.
@@ -161,7 +156,8 @@ TEST_F(TargetsToolsTest, ATargetIsTheExactNameGivenWhereSourcesAreFoundIgnoringC
       {"loud.voc", 0, "loud.voc", ""},
       {"LOUD.VOC", 0, "LOUD.VOC", ""},
       {"music/new.voc", 0, "Music/new.voc", ""},
-      {"nodir/new.voc", 2, "", "Cannot create nodir/new.voc: Path not found (76: No such file or directory)"},
+      {"nodir/new.voc", 2, "",
+       "Cannot create nodir/new.voc: Path not found (76: No such file or directory)"},
       {std::string(300, 'x') + ".voc", 2, "", "the name is longer than its folder takes"},
   };
   for (const auto& p : programs) {

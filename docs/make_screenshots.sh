@@ -12,15 +12,9 @@ build=$(cd "${1:-$top/build}" && pwd)
 cmake --build "$build" --target kit_font_sheet viewer_demo vocview livetrace >/dev/null
 "$build/bin/kit_font_sheet" "$top/docs"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=pc/sdl/x_server.sh
 source "$top/pc/sdl/x_server.sh"
+work_folder
 private_x_server 1024x768
 
 espeak-ng -w "$work/say.wav" "Letters that read. Vocview and livetrace, one two three four five."
@@ -29,19 +23,12 @@ sox "$work/say.wav" -r 22050 -c 1 -e unsigned-integer -b 8 -t raw "$work/capture
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN="$work/capture.raw" SDL_DISKAUDIOFILE=/dev/null
 
 shot() { xwd -root -silent | convert xwd:- "$top/docs/$1"; }
-window_of() {
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # start TITLE PROGRAM ARGS...: the program in the background, its window (TITLE) shown.
 start() {
   "$build/bin/$2" "${@:3}" >/dev/null 2>&1 &
   pid=$!
   pids+=("$pid")
-  window_of "$1"
+  [[ -n $(window_of "$1" "$pid") ]]
   sleep 1
 }
 

@@ -25,12 +25,28 @@ private_x_server() {
   rm -f "$number"
 }
 
-# window_of TITLE: the id of a window of that title, waited for up to thirty seconds (a
-# sanitizer build on a loaded machine can take ten to open one); empty when none shows.
+# work_folder: a fresh folder in `work`, and the script's exit kills the processes in
+# `pids` and removes the folder.
+work_folder() {
+  work=$(mktemp -d)
+  pids=()
+  trap end_work EXIT
+}
+end_work() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+# window_of TITLE [PID]: the id of the shown window of that title, waited for up to a
+# minute (a sanitizer build on a loaded machine can take ten seconds to open one), and
+# only while the program PID runs when PID is given; empty when none shows.
 window_of() {
   local id="" i
-  for ((i = 0; i < 300; i++)); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [[ -n $id ]] && break
+  for ((i = 0; i < 600; i++)); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [[ -n $id ]] && break
+    [[ -z ${2:-} ]] || kill -0 "$2" 2>/dev/null || break
     sleep 0.1
   done
   echo "$id"

@@ -11,37 +11,15 @@ for tool in Xvfb xdotool import convert tesseract ffmpeg sox; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (packages/test.txt)"
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
 # shellcheck source=pc/sdl/x_server.sh
 source "$SUITE_SOURCE/pc/sdl/x_server.sh"
+work_folder
+cd "$work"
 private_x_server 1600x1200 || fail "no X server"
 export SDL_AUDIODRIVER=dummy
 # Whole multiples on both axes: every glyph pixel is a block of the same size for the OCR.
 export VOC_SCALE=integer
 xdotool mousemove 0 0  # the pointer stays off the windows and their grid
-
-# window_of TITLE PID ERRORS: the id of the shown window of that title, waited for while
-# the program PID runs (its standard error in ERRORS).
-window_of() {
-  local id="" i
-  for ((i = 0; i < 600; i++)); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-    [[ -n $id ]] && break
-    kill -0 "$2" 2>/dev/null || fail "$1 ended before its window showed: $(cat "$3")"
-    sleep 0.1
-  done
-  [[ -n $id ]] || fail "no $1 window appeared within a minute: $(cat "$3")"
-  echo "$id"
-}
 
 # picture WINDOW FILE: the 640 x 350 picture as the window shows it, without the black
 # around it; waited for while the window is still black (its first frame).
@@ -138,7 +116,8 @@ size=$((32 + $(sox y.voc -t u8 - | wc -c) + 1))
 "$bin/vocview" 2>vocview.err &
 vocview=$!
 pids+=("$vocview")
-window=$(window_of VOCVIEW "$vocview" vocview.err)
+window=$(window_of VOCVIEW "$vocview")
+[[ -n $window ]] || fail "no VOCVIEW window (it ended, or a minute passed): $(cat vocview.err)"
 wait_for_grid "$window" "VOCVIEW's title screen"
 xdotool type --window "$window" --delay 10 y.voc
 xdotool key --window "$window" Return
@@ -163,7 +142,8 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=sine.raw SDL_DISKAUDIOFILE=/dev/null \
   "$bin/livetrace" 2>livetrace.err &
 livetrace=$!
 pids+=("$livetrace")
-window=$(window_of LIVETRACE "$livetrace" livetrace.err)
+window=$(window_of LIVETRACE "$livetrace")
+[[ -n $window ]] || fail "no LIVETRACE window (it ended, or a minute passed): $(cat livetrace.err)"
 # The title waits in the box; its grid is still empty.
 wait_for_text "$window" white 21 1 "Press Any Key to Continue"
 wait_for_grid "$window" "LIVETRACE's title screen"

@@ -391,6 +391,13 @@ std::string ShellQuoted(std::string_view word) {
   return quoted + "'";
 }
 
+std::string EntryRefusal(std::string_view value, size_t cells, std::string_view allowed,
+                         std::string_view why) {
+  const bool held = !value.empty() && value.size() <= cells &&
+                    value.find_first_not_of(allowed) == std::string_view::npos;
+  return held ? std::string() : std::string(why);
+}
+
 std::string ProgramToRepeat(std::string_view started_as, std::string_view name) {
   if (started_as.find('/') != std::string_view::npos) return std::string(started_as);
   return std::string(name);

@@ -74,6 +74,11 @@ struct Options {
   }
 };
 
+// The reason a setting's value is refused when it is not what an entry of `cells` cells
+// holds typed from its first one, in the characters `allowed`: `why`; else empty.
+std::string EntryRefusal(std::string_view value, size_t cells, std::string_view allowed,
+                         std::string_view why);
+
 // The program as a command line names it to start it again: the path it was started by
 // when that holds a slash (a shell would not find it on PATH otherwise), else `name`.
 std::string ProgramToRepeat(std::string_view started_as, std::string_view name);

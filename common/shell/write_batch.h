@@ -5,8 +5,8 @@
 // page-aligned buffer whose bytes sit at their file offset's place in the page: the
 // kernel copies such writes page by page instead of byte by byte.
 //
-// A transform that makes its output in room() hands it over with no copy; other bytes
-// are copied in by Append.
+// A transform that makes its output in Room() hands it over to Add with no copy; other
+// bytes are copied in by Add.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ class WriteBatch {
   // stays where it is until bytes are taken out by Written, so a caller that fills it
   // in pieces hands each piece to Add in turn.
   std::span<uint8_t> Room(size_t count);
-  // Counts `bytes` as waiting: without a copy when they are the start of room(), copied
+  // Counts `bytes` as waiting: without a copy when they are the start of Room(), copied
   // otherwise.
   void Add(std::span<const uint8_t> bytes);
 
@@ -61,7 +61,7 @@ class WriteBatch {
   fileio::AlignedBuffer buffer_;
   int64_t start_offset_ = 0;  // the file offset of the first byte waiting
   size_t size_ = 0;           // bytes waiting
-  size_t reserved_ = 0;       // bytes from Start() that room() has handed out
+  size_t reserved_ = 0;       // bytes from Start() that Room() has handed out
 };
 
 }  // namespace shell

@@ -97,23 +97,24 @@ int NoKeys() {
 }  // namespace
 
 struct ConverterHost::Parts {
-  // In pipe mode nobody watches or listens: the clock does not wait and the speaker is
-  // silent, so the end effect and the windows' animation take no time.
+  // `unseen`: nobody watches or listens (pipe mode, a plain tool): nothing is drawn on a
+  // terminal, the clock does not wait and the speaker is silent, so the end effect and
+  // the windows' animation take no time.
   // `key_fd` is where keys come from: the terminal, the piped keys, or nothing at all.
-  Parts(bool pipe, std::FILE* out, std::string_view program_name, int key_fd)
-      : clock(pipe ? std::unique_ptr<Clock>(std::make_unique<UnwaitedClock>())
-                   : std::make_unique<MonotonicClock>()),
-        speaker(pipe ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
-                     : std::make_unique<LoadedSpeaker>()),
+  Parts(bool unseen, std::FILE* out, std::string_view program_name, int key_fd)
+      : clock(unseen ? std::unique_ptr<Clock>(std::make_unique<UnwaitedClock>())
+                     : std::make_unique<MonotonicClock>()),
+        speaker(unseen ? std::unique_ptr<Speaker>(std::make_unique<SilentSpeaker>())
+                       : std::make_unique<LoadedSpeaker>()),
         board(ports, *clock, *speaker),
         signals(TerminalSignals::ForProcess()),
         terminal_out{out},
-        terminal_screen(pipe ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
+        terminal_screen(unseen ? nullptr : std::make_unique<TerminalScreen>(out, stdin)),
         stream_keyboard(
-            key_fd, *clock, pipe ? std::function<void()>() : [this] { IdleRepaint(); }),
+            key_fd, *clock, unseen ? std::function<void()>() : [this] { IdleRepaint(); }),
         keyboard(stream_keyboard, *clock),
-        console(pipe, std::string(program_name)),
-        machine{*clock, ports, keyboard, pipe ? plain_screen : *terminal_screen, console} {}
+        console(unseen, std::string(program_name)),
+        machine{*clock, ports, keyboard, unseen ? plain_screen : *terminal_screen, console} {}
 
   void IdleRepaint() {
     if (TerminalSignals::TakeRepaint()) terminal_screen->Repaint();
@@ -127,8 +128,8 @@ struct ConverterHost::Parts {
   virt::Board board;
   TerminalSignals& signals;
   TerminalOut terminal_out;
-  TextScreen plain_screen;                          // pipe mode: kept in memory, never shown
-  std::unique_ptr<TerminalScreen> terminal_screen;  // null in pipe mode
+  TextScreen plain_screen;                          // unseen: kept in memory, never shown
+  std::unique_ptr<TerminalScreen> terminal_screen;  // null when unseen
   StreamKeyboard stream_keyboard;
   PacedKeyboard keyboard;  // a conversion polls after every byte
   StdConsole console;
@@ -140,8 +141,8 @@ std::unique_ptr<ConverterHost> ConverterHost::Create(std::string_view program_na
   if (plain_tool) {
     // A plain command-line tool reads no key: standard input stays the sound's. The
     // keyboard reads an empty stream, so a poll finds nothing.
-    return std::unique_ptr<ConverterHost>(
-        new ConverterHost(std::make_unique<Parts>(true, nullptr, program_name, NoKeys())));
+    return std::unique_ptr<ConverterHost>(new ConverterHost(
+        std::make_unique<Parts>(/*unseen=*/true, nullptr, program_name, NoKeys())));
   }
   const bool pipe_mode = isatty(STDIN_FILENO) == 0;
   std::FILE* out = nullptr;

@@ -26,9 +26,8 @@ constexpr int kMixOptions = kit::kRefuseClasses | kit::kClassLetters;
 // What the mix field holds typed from its first cell: three characters of digits, the
 // point and the signs ("100", "-50", ".5", "1.5").
 std::string MixRefusal(std::string_view value) {
-  const bool held = !value.empty() && value.size() <= kMixWidth &&
-                    value.find_first_not_of("0123456789.+-") == std::string_view::npos;
-  return held ? std::string() : "PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)";
+  return shell::EntryRefusal(value, kMixWidth, "0123456789.+-",
+                             "PERCENT must be up to three of 0-9 . + - (100, -50, .5, 1.5)");
 }
 
 const shell::ShellLayout& Layout() {

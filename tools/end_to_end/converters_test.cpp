@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/voc/voc.h"
 #include "pc/testing/child_process.h"
 
 namespace {
@@ -184,8 +185,9 @@ TEST_F(ConvertersTest, CaseVariantsNeverCostAFile) {
     EXPECT_EQ(ReadFile(folder / "TAKE1.VOC"), Text("TAKE1.VOC"));
     const Bytes written = ReadFile(folder / "take1.voc");
     EXPECT_GT(written.size(), 1000u);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + std::min<size_t>(5, written.size())),
-              Text("Creat"));
+    EXPECT_EQ(
+        Bytes(written.begin(), written.begin() + std::min(voc::kVocStart.size(), written.size())),
+        Text(voc::kVocStart));
 
     // A source spelled with no exact or folded match, but two case variants: refused.
     put("Speech.voc", source);

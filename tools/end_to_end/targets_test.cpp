@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/voc/voc.h"
 #include "pc/testing/child_process.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(TargetsToolsTest, ATargetIsTheExactNameGivenWhereSourcesAreFoundIgnoringC
         EXPECT_EQ(ReadFile(folder / "LOUD.VOC"), "old");
       }
       if (ok) {
-        EXPECT_EQ(ReadFile(folder / c.written).substr(0, 5), "Creat");
+        EXPECT_EQ(ReadFile(folder / c.written).substr(0, voc::kVocStart.size()), voc::kVocStart);
       }
       fs::remove(folder / "err.txt");
       std::vector<std::string> left;

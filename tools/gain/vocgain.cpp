@@ -17,9 +17,8 @@ constexpr size_t kPercentCells = 4;
 
 // What the percent entry holds typed from its first cell: up to four digits.
 std::string PercentRefusal(std::string_view value) {
-  const bool digits = !value.empty() && value.size() <= kPercentCells &&
-                      value.find_first_not_of("0123456789") == std::string_view::npos;
-  return digits ? std::string() : "PERCENT must be one to four digits (0 to 9999)";
+  return shell::EntryRefusal(value, kPercentCells, "0123456789",
+                             "PERCENT must be one to four digits (0 to 9999)");
 }
 
 const shell::ShellLayout& Layout() {

@@ -26,9 +26,10 @@ constexpr std::string_view kRateRefusal = "the rate must be 4000 to 23000 Hz";
 // What the rate entry holds typed from its first cell, and takes: digits for a rate from
 // 4000 to 23000.
 std::string RateRefusal(std::string_view value) {
-  if (value.empty() || value.size() > kRateCells ||
-      value.find_first_not_of("0123456789") != std::string_view::npos) {
-    return "HZ must be digits (4000 to 23000)";
+  if (std::string why =
+          shell::EntryRefusal(value, kRateCells, "0123456789", "HZ must be digits (4000 to 23000)");
+      !why.empty()) {
+    return why;
   }
   return RateAccepted(RequestedRate(value)) ? std::string() : std::string(kRateRefusal);
 }

@@ -168,6 +168,7 @@ TEST(OptionsTest, EveryFormOfTheCommandLineReadsAsGetoptLongReadsIt) {
       {{"a", "b", "c", "--help"}, "help"},
       {{"-h"}, "help"},
       {{"--vers"}, "version"},
+      {{"--version", "--help"}, "help"},  // help before version, wherever they stand
       {{"?"}, "usage"},
       {{"--", "?"}, "window [?]"},
   };

@@ -19,19 +19,29 @@
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {
+
+// A status as a failed expectation shows it: "75 (errno 13)".
+void PrintTo(const FileStatus& status, std::ostream* out);
+void PrintTo(const FileStatus& status, std::ostream* out) {
+  *out << status.number << " (errno " << status.system_error << ")";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class ReplacingFileTest : public TestDirectory {
  protected:
-  // The whole path of a target: found, admitted, created, written, committed.
-  static bool Replace(const std::string& name, std::string_view data, ReplacingFile& file) {
-    if (!file.Find(name) || !file.Admit()) return false;
-    const FileHandle handle = file.Create();
-    if (handle == kNoFile) return false;
-    FileWrite(handle, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-    return FileError() == 0 && file.Commit();
+  // The whole path of a target: found, admitted, created, written, committed. The
+  // failure of the step that failed.
+  static FileStatus Replace(const std::string& name, std::string_view data, ReplacingFile& file) {
+    if (const FileStatus found = file.Find(name); !found.ok()) return found;
+    if (const FileStatus admitted = file.Admit(); !admitted.ok()) return admitted;
+    const FileResult<FileHandle> created = file.Create();
+    if (!created.ok()) return created.status;
+    FileWrite(created.value, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    if (FileError() != 0) return {FileError(), FileSystemError()};
+    return file.Commit();
   }
   static std::vector<std::string> Entries(const fs::path& folder = ".") {
     std::vector<std::string> names;
@@ -64,7 +74,7 @@ TEST_F(ReplacingFileTest, ATemporaryNameThatIsTakenIsLeftAlone) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      ASSERT_TRUE(Replace("OUT.VOC", "new sound", file)) << FileError();
+      ASSERT_EQ(Replace("OUT.VOC", "new sound", file), kFileDone);
     }
     EXPECT_EQ(faults.Count(Syscall::kLink), unnamed ? 2 : 0);
     EXPECT_EQ(ReadFile("OUT.VOC"), "new sound");
@@ -110,7 +120,7 @@ TEST_F(ReplacingFileTest, TargetsARenameCannotKeepAreRewrittenInPlace) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      ASSERT_TRUE(Replace("OUT.VOC", "new sound", file)) << FileError();
+      ASSERT_EQ(Replace("OUT.VOC", "new sound", file), kFileDone);
     }
     EXPECT_EQ(file.in_place(), c.in_place);
     EXPECT_EQ(Inode("OUT.VOC") == before, c.in_place);
@@ -131,19 +141,20 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
     const char* what;
     std::function<void(SyscallFaults&)> plan;
     bool incomplete;
+    int error;  // the errno the failing call gave, returned with its number
   } cases[] = {
       {"the room cannot be reserved: the target is as it was, its times too",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kAllocate, 1, ENOSPC); }, false},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kAllocate, 1, ENOSPC); }, false, ENOSPC},
       {"the first write of the copy fails: the target is untouched",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kWrite, 2, ENOSPC); }, false},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kWrite, 2, ENOSPC); }, false, ENOSPC},
       {"a write fails after part of the copy",
        [](SyscallFaults& faults) {
          faults.ShortenNth(Syscall::kWrite, 2, 3);
          faults.FailNth(Syscall::kWrite, 3, EIO);
        },
-       true},
+       true, EIO},
       {"the cut to the new length fails",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true, EIO},
   };
   // Where the data waits: unnamed or named beside the target, or in $TMPDIR where the
   // folder takes no new file; the whole new file is kept there.
@@ -172,9 +183,8 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       ReplacingFile file;
       {
         ScopedSyscallFaults installed(faults);
-        EXPECT_FALSE(Replace("OUT.VOC", "new sound", file));
+        EXPECT_EQ(Replace("OUT.VOC", "new sound", file), StatusOfErrno(c.error));
       }
-      EXPECT_NE(FileError(), 0);
       EXPECT_EQ(file.failed_step(), "write");
       EXPECT_EQ(file.incomplete(), c.incomplete);
       if (c.incomplete) {
@@ -220,17 +230,19 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
     ReplacingFile file;
-    ASSERT_TRUE(file.Find("NEW.VOC") && file.Admit());
+    ASSERT_EQ(file.Find("NEW.VOC"), kFileDone);
+    ASSERT_EQ(file.Admit(), kFileDone);
     SyscallFaults faults;
     c.plan(faults);
     struct stat at_first {};
     {
       ScopedSyscallFaults installed(faults);
-      const FileHandle handle = file.Create();
-      ASSERT_NE(handle, kNoFile) << FileError();
+      const FileResult<FileHandle> created = file.Create();
+      ASSERT_EQ(created.status, kFileDone);
+      const FileHandle handle = created.value;
       fstat(handle, &at_first);
       FileWrite(handle, std::span(reinterpret_cast<const uint8_t*>("new sound"), 9));
-      ASSERT_TRUE(file.Commit()) << FileError();
+      ASSERT_EQ(file.Commit(), kFileDone);
     }
     EXPECT_EQ(at_first.st_mode & 07777, 0600u);
     EXPECT_EQ(at_first.st_nlink == 0, c.unnamed);
@@ -270,7 +282,7 @@ TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
   }
   const mode_t mask = umask(077);
   ReplacingFile file;
-  ASSERT_TRUE(Replace("shared/NEW.VOC", "new sound", file)) << FileError();
+  ASSERT_EQ(Replace("shared/NEW.VOC", "new sound", file), kFileDone);
   umask(mask);
   struct stat info {};
   stat("shared/NEW.VOC", &info);
@@ -292,17 +304,18 @@ TEST_F(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefusedBeforeTheData) {
   const struct {
     std::string name;
     std::function<void(SyscallFaults&)> plan;
-    int error;
+    FileStatus refused;  // the number the message gives, and the system's cause
   } cases[] = {
       // The read-only attribute, for root too.
-      {"READONLY.VOC", [](SyscallFaults&) {}, kAccessDenied},
+      {"READONLY.VOC", [](SyscallFaults&) {}, {kAccessDenied, EACCES}},
       // A file the user may not open for writing, whatever the folder allows.
-      {"MINE.VOC", [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EACCES); },
-       kAccessDenied},
-      {"NODIR/NEW.VOC", [](SyscallFaults&) {}, kPathNotFound},
-      {"MINE.VOC/NEW.VOC", [](SyscallFaults&) {}, kPathNotFound},
-      {std::string(256, 'x'), [](SyscallFaults&) {}, kBadName},
-      {"LOOP.VOC", [](SyscallFaults&) {}, kPathNotFound},
+      {"MINE.VOC",
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EACCES); },
+       {kAccessDenied, EACCES}},
+      {"NODIR/NEW.VOC", [](SyscallFaults&) {}, {kPathNotFound, ENOENT}},
+      {"MINE.VOC/NEW.VOC", [](SyscallFaults&) {}, {kPathNotFound, ENOTDIR}},
+      {std::string(256, 'x'), [](SyscallFaults&) {}, {kBadName, ENAMETOOLONG}},
+      {"LOOP.VOC", [](SyscallFaults&) {}, {kPathNotFound, ELOOP}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
@@ -311,9 +324,10 @@ TEST_F(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefusedBeforeTheData) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      EXPECT_FALSE(file.Find(c.name) && file.Admit());
+      FileStatus status = file.Find(c.name);
+      if (status.ok()) status = file.Admit();
+      EXPECT_EQ(status, c.refused);
     }
-    EXPECT_EQ(FileError(), c.error);
     EXPECT_EQ(faults.Count(Syscall::kWrite), 0);
   }
   EXPECT_EQ(ReadFile("READONLY.VOC"), "kept");

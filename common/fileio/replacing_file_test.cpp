@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,16 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "common/fileio/testing/file_status_printer.h"
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {
-
-// A status as a failed expectation shows it: "75 (errno 13)".
-void PrintTo(const FileStatus& status, std::ostream* out);
-void PrintTo(const FileStatus& status, std::ostream* out) {
-  *out << status.number << " (errno " << status.system_error << ")";
-}
 
 namespace {
 
@@ -210,6 +206,50 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
   unsetenv("TMPDIR");
 }
 
+// Where the file system reserves no room, the growth of a target rewritten in place is
+// weighed against the room left: one that would not fit is refused before its first byte
+// is overwritten. The new data is a sparse file just longer than the room.
+TEST_F(ReplacingFileTest, WithoutAReservationAGrowthPastTheRoomLeftIsRefused) {
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(".", &room), 0);
+  const off_t left = static_cast<off_t>(room.f_bavail * room.f_frsize);
+  if (left > (off_t{1} << 42)) GTEST_SKIP() << "more room than a sparse file here can pass";
+  const struct {
+    const char* what;
+    off_t length;  // of the new data
+    FileStatus status;
+  } cases[] = {
+      {"within the room", 6000, kFileDone},
+      {"past the room", left + (off_t{1} << 20), StatusOfErrno(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("OUT.VOC", std::string(5000, 'o'));
+    fs::create_hard_link("OUT.VOC", "OTHER.VOC");  // rewritten in place
+    ReplacingFile file;
+    ASSERT_EQ(file.Find("OUT.VOC"), kFileDone);
+    ASSERT_EQ(file.Admit(), kFileDone);
+    const FileResult<FileHandle> created = file.Create();
+    ASSERT_EQ(created.status, kFileDone);
+    ASSERT_EQ(pwrite(created.value, "n", 1, c.length - 1), 1);
+    SyscallFaults faults;
+    faults.FailNth(Syscall::kAllocate, 1, EOPNOTSUPP);
+    // A copy begun where it should have been refused stops at its first write.
+    if (!c.status.ok()) faults.FailNth(Syscall::kWrite, 1, ENOSPC);
+    {
+      ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(file.Commit(), c.status);
+    }
+    EXPECT_EQ(fs::file_size("OUT.VOC"), c.status.ok() ? static_cast<uintmax_t>(c.length) : 5000u);
+    if (!c.status.ok()) {
+      EXPECT_EQ(faults.Count(Syscall::kWrite), 0);
+      EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
+    }
+    fs::remove("OTHER.VOC");
+    fs::remove("OUT.VOC");
+  }
+}
+
 // Every temporary file is the user's alone from its first instant, and a new target takes
 // the mode a plain creation gives it before it has its name; without /proc an unnamed
 // file could never be named, so the named one is made, whatever errno that look left.
@@ -260,22 +300,22 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
 // that ACL, narrowed by the mode 0666 a creation asks for (the umask plays no part).
 TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
   fs::create_directory("shared");
-  // user::rwx user:65534:rw- group::r-- mask::rw- other::---
+  // user::rwx user:65534:rw- group::r-- mask::rwx other::---
   const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
     return std::vector<uint8_t>{static_cast<uint8_t>(tag),      static_cast<uint8_t>(tag >> 8),
                                 static_cast<uint8_t>(perm),     static_cast<uint8_t>(perm >> 8),
                                 static_cast<uint8_t>(id),       static_cast<uint8_t>(id >> 8),
                                 static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
   };
-  const auto acl = [&](uint16_t owner) {
+  const auto acl = [&](uint16_t owner, uint16_t mask) {
     std::vector<uint8_t> blob = {2, 0, 0, 0};
     for (const auto& e : {entry(0x01, owner, ~0u), entry(0x02, 6, 65534), entry(0x04, 4, ~0u),
-                          entry(0x10, 6, ~0u), entry(0x20, 0, ~0u)}) {
+                          entry(0x10, mask, ~0u), entry(0x20, 0, ~0u)}) {
       blob.insert(blob.end(), e.begin(), e.end());
     }
     return blob;
   };
-  const std::vector<uint8_t> folder_default = acl(7);
+  const std::vector<uint8_t> folder_default = acl(7, 7);
   if (setxattr("shared", "system.posix_acl_default", folder_default.data(), folder_default.size(),
                0) != 0) {
     GTEST_SKIP() << "this file system keeps no ACL";
@@ -292,7 +332,7 @@ TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
       getxattr("shared/NEW.VOC", "system.posix_acl_access", given.data(), given.size());
   ASSERT_GT(size, 0);
   given.resize(static_cast<size_t>(size));
-  EXPECT_EQ(given, acl(6));
+  EXPECT_EQ(given, acl(6, 6));
 }
 
 // Refusals before anything is written, each with the number its message gives.

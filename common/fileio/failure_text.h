@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "common/fileio/file_status.h"
 #include "common/text/named_text.h"
 
 namespace fileio {
@@ -17,6 +18,11 @@ inline constexpr int kCauseOfLastError = -1;
 // its error follow the number: "Disk full (61: No space left on device)".
 text::NamedText FailureText(std::string_view what, std::string_view name, int error,
                             int system_error = kCauseOfLastError);
+// The same for a failure a call returned.
+inline text::NamedText FailureText(std::string_view what, std::string_view name,
+                                   const FileStatus& status) {
+  return FailureText(what, name, status.number, status.system_error);
+}
 
 // A failure that happened in the temporary folder, which the message then names:
 // "Cannot read -: Path not found (76) in the temporary folder /gone ($TMPDIR)".

@@ -112,7 +112,9 @@ FileHandle FileOpen(std::string_view name, Access access) {
     RecordNameErrno(errno, path);
     return kNoFile;
   }
-  return AsFileHandle(fd);
+  const FileResult<FileHandle> handle = AsFileHandle(fd);
+  FileSetError(handle.status.number, handle.status.system_error);
+  return handle.value;
 }
 
 void FileCreate(std::string_view name) {

@@ -16,7 +16,6 @@
 
 #include "common/fileio/descriptors.h"
 #include "common/fileio/errno_causes.h"
-#include "common/fileio/error_numbers.h"
 #include "common/fileio/system_calls.h"
 #include "pc/stop_signal.h"
 
@@ -34,8 +33,6 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 // A temporary file is the user's alone until it is given the mode it ends with.
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 constexpr const char* kProcFolder = "/proc/self/fd";
-
-void RecordErrno(int error) { FileSetError(NumberOfErrno(error), error); }
 
 uint32_t NextSerial(uint32_t serial) { return serial * 1103515245u + 12345u; }
 
@@ -90,29 +87,6 @@ bool Followed(std::string* link) {
   return true;
 }
 
-// Writes all of `data` to `fd`, going on after a signal or a short transfer, unless the
-// signal asked for a stop and `stoppable` (EINTR); the count written.
-size_t WriteAll(int fd, const uint8_t* data, size_t size, bool stoppable, int* error) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t put = sys::Write(fd, data + done, size - done);
-    if (put > 0) {
-      done += static_cast<size_t>(put);
-    } else if (put == 0) {
-      *error = ENOSPC;
-      return done;
-    } else if (errno != EINTR) {
-      *error = errno;
-      return done;
-    }
-    if (stoppable && pc::PendingStopSignal() != 0) {
-      *error = EINTR;
-      return done;
-    }
-  }
-  return done;
-}
-
 // What a plain creation asks for: read and write for everyone, less the umask, or less
 // what the folder's default ACL gives.
 constexpr mode_t kAskedMode = 0666;
@@ -163,38 +137,22 @@ int GiveNewFileMode(int fd, const std::string& folder) {
 
 // While a target is rewritten in place, every signal that can be held is held, so that
 // no ending signal leaves half a file; the stops that came are taken once it is done.
-// A copy to standard output holds SIGPIPE alone: a stop ends it.
 class SignalsHeld {
  public:
-  explicit SignalsHeld(bool all) {
+  SignalsHeld() {
     sigset_t held;
-    if (all) {
-      sigfillset(&held);
-    } else {
-      sigemptyset(&held);
-      sigaddset(&held, SIGPIPE);
-    }
+    sigfillset(&held);
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~SignalsHeld() {
     pc::TakeHeldStopSignals();
-    // A write to a closed pipe is a failed write, already told: its SIGPIPE is dropped.
-    if (pipe_closed_ && !sigismember(&previous_, SIGPIPE)) {
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      const timespec now{};
-      sigtimedwait(&pipe, nullptr, &now);
-    }
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
   }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
-  void PipeClosed() { pipe_closed_ = true; }
 
  private:
   sigset_t previous_;
-  bool pipe_closed_ = false;
 };
 
 }  // namespace
@@ -207,10 +165,8 @@ std::string TemporaryName(std::string_view path, uint32_t serial) {
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
-bool ReplacingFile::Find(std::string_view path) {
-  FileSetError(0);
+FileStatus ReplacingFile::Find(std::string_view path) {
   Forget();
-  find_errno_ = 0;
   path_ = path;
   final_ = path;
   struct stat info;
@@ -219,93 +175,62 @@ bool ReplacingFile::Find(std::string_view path) {
     // The file to replace is the one the links name, in its own folder.
     for (int links = 0; links < kMostLinks; ++links) {
       struct stat entry;
-      if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
+      if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return kFileDone;
       if (!Followed(&final_)) break;
     }
     // A link that cannot be followed by name (a /proc link to a deleted file, say): the
     // file it leads to is written in place.
     final_ = path_;
     in_place_ = true;
-    return true;
+    return kFileDone;
   }
-  find_errno_ = errno;
-  if (errno == ENAMETOOLONG) {
-    FileSetError(kBadName, ENAMETOOLONG);
-    return false;
-  }
-  if (errno != ENOENT) {
-    RecordErrno(errno);  // a folder on the way that is none: Path not found
-    return false;
-  }
+  if (errno == ENAMETOOLONG) return {kBadName, ENAMETOOLONG};
+  // A folder on the way that is none: Path not found.
+  if (errno != ENOENT) return StatusOfErrno(errno);
   // Nothing there: a dangling link names the file to create.
   for (int links = 0; links < kMostLinks; ++links) {
     struct stat entry;
-    if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return true;
-    if (!Followed(&final_)) {
-      find_errno_ = errno;
-      RecordErrno(errno);
-      return false;
-    }
+    if (sys::Lstat(final_.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return kFileDone;
+    if (!Followed(&final_)) return StatusOfErrno(errno);
   }
-  find_errno_ = ELOOP;
-  RecordErrno(ELOOP);
-  return false;
+  return StatusOfErrno(ELOOP);
 }
 
-bool ReplacingFile::Admit() {
-  FileSetError(0);
+FileStatus ReplacingFile::Admit() {
   const std::string folder = FolderOf(final_);
   struct stat folder_info;
   if (sys::Stat(folder.c_str(), &folder_info) != 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) {
-      FileSetError(kPathNotFound, error);
-    } else {
-      RecordErrno(error);
-    }
-    return false;
+    if (error == ENOENT || error == ENOTDIR) return {kPathNotFound, error};
+    return StatusOfErrno(error);
   }
-  if (!S_ISDIR(folder_info.st_mode)) {
-    FileSetError(kPathNotFound, ENOTDIR);
-    return false;
-  }
+  if (!S_ISDIR(folder_info.st_mode)) return {kPathNotFound, ENOTDIR};
   if (!found_) {
-    if (sys::Access(folder.c_str(), W_OK | X_OK) != 0) {
-      RecordErrno(errno);
-      return false;
-    }
+    if (sys::Access(folder.c_str(), W_OK | X_OK) != 0) return StatusOfErrno(errno);
     const long longest = sys::NameMax(folder.c_str());
     if (longest > 0 && BaseOf(final_).size() > static_cast<size_t>(longest)) {
-      FileSetError(kBadName, ENAMETOOLONG);
-      return false;
+      return {kBadName, ENAMETOOLONG};
     }
-    return true;
+    return kFileDone;
   }
   // The read-only attribute holds for every user, root included.
-  if ((found_->mode & kAnyWrite) == 0) {
-    FileSetError(kAccessDenied, EACCES);
-    return false;
-  }
+  if ((found_->mode & kAnyWrite) == 0) return {kAccessDenied, EACCES};
   // Opening it for writing is the test that the user may write it: the folder's write
   // permission is not enough. Non-blocking, in case it became a FIFO meanwhile.
   const int fd = internal::OpenRetrying(path_, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    RecordErrno(errno);
-    return false;
-  }
-  target_ = internal::AsFileHandle(fd);
-  if (target_ == kNoFile) return false;
+  if (fd < 0) return StatusOfErrno(errno);
+  const FileResult<FileHandle> target = internal::AsFileHandle(fd);
+  if (!target.ok()) return target.status;
+  target_ = target.value;
   if (sys::Fstat(target_, &target_info_) != 0 || !S_ISREG(target_info_.st_mode) ||
       IdOf(target_info_) != found_->id) {
     // Changed between the look and the open.
     Discard();
-    FileSetError(kAccessDenied, EACCES);
-    return false;
+    return {kAccessDenied, EACCES};
   }
   if (StickyFolderRefusesOpen(folder_info, target_info_)) {
     Discard();
-    FileSetError(kAccessDenied, EACCES);
-    return false;
+    return {kAccessDenied, EACCES};
   }
   struct stat final_info;
   const bool same_entry =
@@ -315,20 +240,17 @@ bool ReplacingFile::Admit() {
       StickyFolderRefusesRename(folder_info, target_info_)) {
     in_place_ = true;
   }
-  return true;
+  return kFileDone;
 }
 
-ReplacingFile::Output ReplacingFile::ToStandardOutput() {
+StandardStream::State ReplacingFile::ToStandardOutput() {
   Forget();
-  struct stat info;
-  if (sys::Fstat(STDOUT_FILENO, &info) != 0) return Output::kClosed;
-  if (isatty(STDOUT_FILENO)) return Output::kTerminal;
-  to_output_ = true;
-  target_ = STDOUT_FILENO;
-  return Output::kReady;
+  const StandardStream::State state = StandardStream::Output().Check();
+  to_output_ = state == StandardStream::State::kReady;
+  return state;
 }
 
-bool ReplacingFile::CreateIn(const std::string& folder, const std::string& beside) {
+FileStatus ReplacingFile::CreateIn(const std::string& folder, const std::string& beside) {
   int fd = -1;
   // An unnamed file gets its name through /proc at the end; without /proc it could not.
   // The open's own failure is told apart from that test's.
@@ -351,36 +273,32 @@ bool ReplacingFile::CreateIn(const std::string& folder, const std::string& besid
       if (errno != EEXIST) break;
     }
   }
-  if (fd < 0) {
-    RecordErrno(errno == ENOENT ? ENOTDIR : errno);
-    return false;
-  }
-  temporary_ = internal::AsFileHandle(fd);
-  if (temporary_ == kNoFile) {
+  if (fd < 0) return StatusOfErrno(errno == ENOENT ? ENOTDIR : errno);
+  const FileResult<FileHandle> temporary = internal::AsFileHandle(fd);
+  if (!temporary.ok()) {
     Discard();
-    return false;
+    return temporary.status;
   }
+  temporary_ = temporary.value;
   beside_ = beside;
-  return true;
+  return kFileDone;
 }
 
-FileHandle ReplacingFile::Create() {
-  FileSetError(0);
+FileResult<FileHandle> ReplacingFile::Create() {
   if (to_output_) {
     in_place_ = true;
     in_temporary_folder_ = true;
-    if (!CreateIn(internal::TemporaryFolder(), internal::TemporaryFolder() + "/voc"))
-      return kNoFile;
-  } else if (!CreateIn(FolderOf(final_), final_)) {
+    const FileStatus status =
+        CreateIn(internal::TemporaryFolder(), internal::TemporaryFolder() + "/voc");
+    if (!status.ok()) return {kNoFile, status};
+  } else if (const FileStatus status = CreateIn(FolderOf(final_), final_); !status.ok()) {
     // A folder that takes no new file still lets a file the user may write be rewritten;
     // the data waits in $TMPDIR.
-    if (target_ < 0) return kNoFile;
-    const int error = FileError();
-    const int system_error = FileSystemError();
+    if (target_ < 0) return {kNoFile, status};
     if (!CreateIn(internal::TemporaryFolder(),
-                  internal::TemporaryFolder() + "/" + std::string(BaseOf(final_)))) {
-      FileSetError(error, system_error);
-      return kNoFile;
+                  internal::TemporaryFolder() + "/" + std::string(BaseOf(final_)))
+             .ok()) {
+      return {kNoFile, status};
     }
     in_place_ = true;
     in_temporary_folder_ = true;
@@ -392,8 +310,7 @@ FileHandle ReplacingFile::Create() {
     sys::Unlink(named_.c_str());
     named_.clear();
   }
-  FileSetError(0);
-  return static_cast<FileHandle>(temporary_);
+  return {static_cast<FileHandle>(temporary_)};
 }
 
 bool ReplacingFile::Carry() {
@@ -407,25 +324,31 @@ bool ReplacingFile::Carry() {
          sys::CopyAttributes(final_.c_str(), target_, final_.c_str(), temporary_) == 0;
 }
 
-bool ReplacingFile::Commit() {
-  FileSetError(0);
+FileStatus ReplacingFile::Commit() {
   failed_step_ = {};
   incomplete_ = false;
   interrupted_ = false;
   kept_.clear();
   if (temporary_ < 0) return FailAt("write", EBADF);
+  if (to_output_) {
+    const WholeWrite written = StandardStream::Output().WriteWhole(temporary_);
+    copied_ = written.copied;
+    length_ = written.length;
+    interrupted_ = written.interrupted;
+    if (!written.status.ok()) return FailAt("write", written.status.system_error);
+    Discard();
+    return kFileDone;
+  }
   if (in_place_) {
-    if (!CopyOut(target_)) return false;
-    if (!to_output_) {
-      const int closed = sys::Close(target_);
-      target_ = -1;
-      if (closed != 0 && errno != EINTR) {
-        incomplete_ = true;
-        return FailAt("write", errno);
-      }
+    if (const FileStatus status = CopyOut(target_); !status.ok()) return status;
+    const int closed = sys::Close(target_);
+    target_ = -1;
+    if (closed != 0 && errno != EINTR) {
+      incomplete_ = true;
+      return FailAt("write", errno);
     }
     Discard();
-    return true;
+    return kFileDone;
   }
   if (target_ >= 0) {
     sys::Close(target_);
@@ -452,7 +375,7 @@ int ReplacingFile::LinkUnnamed() {
   return EEXIST;
 }
 
-bool ReplacingFile::LinkAndRename() {
+FileStatus ReplacingFile::LinkAndRename() {
   // The unnamed file gets a hidden name, then takes the target's by rename. Only between
   // the two does a name of its own exist.
   if (named_.empty()) {
@@ -464,17 +387,17 @@ bool ReplacingFile::LinkAndRename() {
   if (closed != 0 && errno != EINTR) return FailAt("close", errno);
   if (sys::Rename(named_.c_str(), final_.c_str()) != 0) return FailAt("replace", errno);
   named_.clear();
-  return true;
+  return kFileDone;
 }
 
-bool ReplacingFile::Reserve(int out, off_t length) {
+FileStatus ReplacingFile::Reserve(int out, off_t length) {
   struct stat& before = before_reserve_;
   if (sys::Fstat(out, &before) != 0) return FailAt("write", errno);
   int reserved;
   do {
     reserved = sys::Fallocate(out, FALLOC_FL_KEEP_SIZE, 0, length);
   } while (reserved != 0 && errno == EINTR);
-  if (reserved == 0) return true;
+  if (reserved == 0) return kFileDone;
   const int error = errno;
   if (error == EOPNOTSUPP || error == ENOSYS) {
     // No reservation on this file system: the growth is weighed against the room left.
@@ -484,7 +407,7 @@ bool ReplacingFile::Reserve(int out, off_t length) {
             static_cast<uint64_t>(room.f_bavail) * room.f_frsize) {
       return FailAt("write", ENOSPC);
     }
-    return true;
+    return kFileDone;
   }
   Unreserve(out);
   return FailAt("write", error);
@@ -504,59 +427,45 @@ void ReplacingFile::KeepWhole() {
   named_.clear();
 }
 
-bool ReplacingFile::CopyOut(int out) {
-  SignalsHeld held(/*all=*/!to_output_);
+FileStatus ReplacingFile::CopyOut(int out) {
+  SignalsHeld held;
   const off_t length = sys::Lseek(temporary_, 0, SEEK_END);
   if (length < 0 || sys::Lseek(temporary_, 0, SEEK_SET) != 0) return FailAt("write", errno);
   length_ = length;
   copied_ = 0;
-  if (!to_output_) {
-    if (length > 0 && !Reserve(out, length)) return false;
-    if (sys::Lseek(out, 0, SEEK_SET) != 0) return FailAt("write", errno);
+  if (length > 0) {
+    if (const FileStatus status = Reserve(out, length); !status.ok()) return status;
   }
+  if (sys::Lseek(out, 0, SEEK_SET) != 0) return FailAt("write", errno);
   std::vector<uint8_t> buffer(kCopyBytes);
   // Cut short once the target's first byte was overwritten: the earlier sound is gone, the
   // whole new one is kept under a name of its own.
   const auto cut_short = [this, out](int error) {
-    if (copied_ > 0 && !to_output_) {
+    if (copied_ > 0) {
       incomplete_ = true;
       KeepWhole();
-    } else if (!to_output_) {
+    } else {
       Unreserve(out);
     }
     return FailAt("write", error);
   };
   while (copied_ < length) {
-    if (to_output_ && pc::PendingStopSignal() != 0) {
-      interrupted_ = true;
-      return FailAt("write", EINTR);
-    }
     const ssize_t got = sys::Read(temporary_, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return cut_short(got < 0 ? errno : EIO);
     int error = 0;
-    const size_t put = WriteAll(out, buffer.data(), static_cast<size_t>(got), to_output_, &error);
-    copied_ += static_cast<off_t>(put);
-    if (error == EINTR) {
-      interrupted_ = true;
-      return FailAt("write", error);
-    }
-    if (error != 0) {
-      if (error == EPIPE) held.PipeClosed();
-      return cut_short(error);
-    }
+    copied_ += static_cast<off_t>(internal::WriteAll(out, buffer.data(), static_cast<size_t>(got),
+                                                     /*stoppable=*/false, &error));
+    if (error != 0) return cut_short(error);
   }
-  if (!to_output_ && sys::Ftruncate(out, length) != 0) return cut_short(errno);
-  return true;
+  if (sys::Ftruncate(out, length) != 0) return cut_short(errno);
+  return kFileDone;
 }
 
-bool ReplacingFile::FailAt(std::string_view step, int error) {
+FileStatus ReplacingFile::FailAt(std::string_view step, int error) {
   failed_step_ = step;
-  failed_errno_ = error;
-  const int number = NumberOfErrno(error);
   Discard();
-  FileSetError(number, error);
-  return false;
+  return StatusOfErrno(error);
 }
 
 void ReplacingFile::Forget() {

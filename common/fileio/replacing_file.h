@@ -21,6 +21,8 @@
 
 #include "common/fileio/file_access.h"
 #include "common/fileio/file_id.h"
+#include "common/fileio/file_status.h"
+#include "common/fileio/standard_stream.h"
 
 namespace fileio {
 
@@ -42,42 +44,37 @@ class ReplacingFile {
   };
 
   // Looks at `path`: what it leads to, and which file is to be written (the one its
-  // symbolic links name; for a dangling link the name it gives). False, with the error
-  // number, when the name cannot be followed.
-  bool Find(std::string_view path);
-  // The system's own error of a failed Find (ELOOP: links that go round in a loop).
-  int find_errno() const { return find_errno_; }
+  // symbolic links name; for a dangling link the name it gives). The error when the name
+  // cannot be followed (ELOOP: links that go round in a loop).
+  FileStatus Find(std::string_view path);
   // The entry found (of any kind); empty for a new name.
   const std::optional<Found>& found() const { return found_; }
 
   // Before anything is written: an existing regular file must be one the user may open
   // for writing (a read-only one is refused, root included: 75); a new name needs a
   // folder that exists (76) and takes new files, and must fit the folder's name limit
-  // (64). False with the error number.
-  bool Admit();
+  // (64). The error of a refusal.
+  FileStatus Admit();
 
-  // Standard output instead of a named target: the data waits in an unnamed file in
-  // $TMPDIR and is copied out once it is complete.
-  enum class Output { kReady, kClosed, kTerminal };
-  Output ToStandardOutput();
+  // Standard output instead of a named target, where it is ready for sound: the data
+  // waits in an unnamed file in $TMPDIR and is written out whole once it is complete.
+  StandardStream::State ToStandardOutput();
 
   // The temporary file that takes the data, open for reading and writing and private to
-  // the user (0600) until it takes the mode it ends with; kNoFile with the error number
-  // when none can be made.
-  FileHandle Create();
+  // the user (0600) until it takes the mode it ends with; kNoFile with the error when
+  // none can be made.
+  FileResult<FileHandle> Create();
 
-  // Puts the complete data in the target's place. False with the error number and the
-  // step that failed; incomplete() then tells whether the target was partly rewritten
+  // Puts the complete data in the target's place. On failure, the error and the step
+  // that failed; incomplete() then tells whether the target was partly rewritten
   // (kept_as() names the whole new data then), interrupted() whether a stop signal cut
   // the copy to standard output short (copied() of length() bytes went out).
-  bool Commit();
+  FileStatus Commit();
   // The temporary file closed and gone; the target as it was.
   void Discard();
 
   // "close", "replace" or "write": the step of a failed Commit.
   std::string_view failed_step() const { return failed_step_; }
-  // The system's own error of a failed Commit (EPIPE: standard output's reader is gone).
-  int failed_errno() const { return failed_errno_; }
   bool incomplete() const { return incomplete_; }
   const std::string& kept_as() const { return kept_; }
   bool interrupted() const { return interrupted_; }
@@ -88,22 +85,22 @@ class ReplacingFile {
   bool in_temporary_folder() const { return in_temporary_folder_; }
 
  private:
-  bool CreateIn(const std::string& folder, const std::string& beside);
+  FileStatus CreateIn(const std::string& folder, const std::string& beside);
   // Owner, group, mode, ACL and attributes of the old file onto the new one.
   bool Carry();
   // The unnamed temporary file linked to a fresh hidden name beside `beside_`: 0, or the
   // errno.
   int LinkUnnamed();
-  bool LinkAndRename();
+  FileStatus LinkAndRename();
   // The room for `length` bytes reserved in the file rewritten in place; where it cannot
-  // be had, the file as it was and false.
-  bool Reserve(int out, off_t length);
+  // be had, the file as it was and the error.
+  FileStatus Reserve(int out, off_t length);
   // The file rewritten in place back to its length and times before Reserve.
   void Unreserve(int out);
   // After a copy in place that failed midway: the whole new data keeps a name (kept_).
   void KeepWhole();
-  bool CopyOut(int out);
-  bool FailAt(std::string_view step, int error);
+  FileStatus CopyOut(int out);
+  FileStatus FailAt(std::string_view step, int error);
   void Forget();
 
   std::string path_;   // the name as given
@@ -120,8 +117,6 @@ class ReplacingFile {
   std::string beside_;  // the name the temporary file's hidden names are made from
   std::string kept_;    // where the whole new data stayed after a failed copy in place
   std::string_view failed_step_;
-  int failed_errno_ = 0;
-  int find_errno_ = 0;
   bool incomplete_ = false;
   bool interrupted_ = false;
   int64_t copied_ = 0;

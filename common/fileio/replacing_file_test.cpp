@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,23 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "common/fileio/testing/file_status_printer.h"
 #include "common/fileio/testing/syscall_faults.h"
 #include "common/fileio/testing/test_directory.h"
 
 namespace fileio {
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class ReplacingFileTest : public TestDirectory {
  protected:
-  // The whole path of a target: found, admitted, created, written, committed.
-  static bool Replace(const std::string& name, std::string_view data, ReplacingFile& file) {
-    if (!file.Find(name) || !file.Admit()) return false;
-    const FileHandle handle = file.Create();
-    if (handle == kNoFile) return false;
-    FileWrite(handle, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
-    return FileError() == 0 && file.Commit();
+  // The whole path of a target: found, admitted, created, written, committed. The
+  // failure of the step that failed.
+  static FileStatus Replace(const std::string& name, std::string_view data, ReplacingFile& file) {
+    if (const FileStatus found = file.Find(name); !found.ok()) return found;
+    if (const FileStatus admitted = file.Admit(); !admitted.ok()) return admitted;
+    const FileResult<FileHandle> created = file.Create();
+    if (!created.ok()) return created.status;
+    FileWrite(created.value, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+    if (FileError() != 0) return {FileError(), FileSystemError()};
+    return file.Commit();
   }
   static std::vector<std::string> Entries(const fs::path& folder = ".") {
     std::vector<std::string> names;
@@ -64,7 +70,7 @@ TEST_F(ReplacingFileTest, ATemporaryNameThatIsTakenIsLeftAlone) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      ASSERT_TRUE(Replace("OUT.VOC", "new sound", file)) << FileError();
+      ASSERT_EQ(Replace("OUT.VOC", "new sound", file), kFileDone);
     }
     EXPECT_EQ(faults.Count(Syscall::kLink), unnamed ? 2 : 0);
     EXPECT_EQ(ReadFile("OUT.VOC"), "new sound");
@@ -110,7 +116,7 @@ TEST_F(ReplacingFileTest, TargetsARenameCannotKeepAreRewrittenInPlace) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      ASSERT_TRUE(Replace("OUT.VOC", "new sound", file)) << FileError();
+      ASSERT_EQ(Replace("OUT.VOC", "new sound", file), kFileDone);
     }
     EXPECT_EQ(file.in_place(), c.in_place);
     EXPECT_EQ(Inode("OUT.VOC") == before, c.in_place);
@@ -131,19 +137,20 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
     const char* what;
     std::function<void(SyscallFaults&)> plan;
     bool incomplete;
+    int error;  // the errno the failing call gave, returned with its number
   } cases[] = {
       {"the room cannot be reserved: the target is as it was, its times too",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kAllocate, 1, ENOSPC); }, false},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kAllocate, 1, ENOSPC); }, false, ENOSPC},
       {"the first write of the copy fails: the target is untouched",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kWrite, 2, ENOSPC); }, false},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kWrite, 2, ENOSPC); }, false, ENOSPC},
       {"a write fails after part of the copy",
        [](SyscallFaults& faults) {
          faults.ShortenNth(Syscall::kWrite, 2, 3);
          faults.FailNth(Syscall::kWrite, 3, EIO);
        },
-       true},
+       true, EIO},
       {"the cut to the new length fails",
-       [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true},
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kTruncate, 1, EIO); }, true, EIO},
   };
   // Where the data waits: unnamed or named beside the target, or in $TMPDIR where the
   // folder takes no new file; the whole new file is kept there.
@@ -172,9 +179,8 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
       ReplacingFile file;
       {
         ScopedSyscallFaults installed(faults);
-        EXPECT_FALSE(Replace("OUT.VOC", "new sound", file));
+        EXPECT_EQ(Replace("OUT.VOC", "new sound", file), StatusOfErrno(c.error));
       }
-      EXPECT_NE(FileError(), 0);
       EXPECT_EQ(file.failed_step(), "write");
       EXPECT_EQ(file.incomplete(), c.incomplete);
       if (c.incomplete) {
@@ -200,6 +206,50 @@ TEST_F(ReplacingFileTest, AnInPlaceCopyCutShortSaysWhetherTheTargetIsIncomplete)
   unsetenv("TMPDIR");
 }
 
+// Where the file system reserves no room, the growth of a target rewritten in place is
+// weighed against the room left: one that would not fit is refused before its first byte
+// is overwritten. The new data is a sparse file just longer than the room.
+TEST_F(ReplacingFileTest, WithoutAReservationAGrowthPastTheRoomLeftIsRefused) {
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(".", &room), 0);
+  const off_t left = static_cast<off_t>(room.f_bavail * room.f_frsize);
+  if (left > (off_t{1} << 42)) GTEST_SKIP() << "more room than a sparse file here can pass";
+  const struct {
+    const char* what;
+    off_t length;  // of the new data
+    FileStatus status;
+  } cases[] = {
+      {"within the room", 6000, kFileDone},
+      {"past the room", left + (off_t{1} << 20), StatusOfErrno(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("OUT.VOC", std::string(5000, 'o'));
+    fs::create_hard_link("OUT.VOC", "OTHER.VOC");  // rewritten in place
+    ReplacingFile file;
+    ASSERT_EQ(file.Find("OUT.VOC"), kFileDone);
+    ASSERT_EQ(file.Admit(), kFileDone);
+    const FileResult<FileHandle> created = file.Create();
+    ASSERT_EQ(created.status, kFileDone);
+    ASSERT_EQ(pwrite(created.value, "n", 1, c.length - 1), 1);
+    SyscallFaults faults;
+    faults.FailNth(Syscall::kAllocate, 1, EOPNOTSUPP);
+    // A copy begun where it should have been refused stops at its first write.
+    if (!c.status.ok()) faults.FailNth(Syscall::kWrite, 1, ENOSPC);
+    {
+      ScopedSyscallFaults installed(faults);
+      EXPECT_EQ(file.Commit(), c.status);
+    }
+    EXPECT_EQ(fs::file_size("OUT.VOC"), c.status.ok() ? static_cast<uintmax_t>(c.length) : 5000u);
+    if (!c.status.ok()) {
+      EXPECT_EQ(faults.Count(Syscall::kWrite), 0);
+      EXPECT_EQ(ReadFile("OUT.VOC"), std::string(5000, 'o'));
+    }
+    fs::remove("OTHER.VOC");
+    fs::remove("OUT.VOC");
+  }
+}
+
 // Every temporary file is the user's alone from its first instant, and a new target takes
 // the mode a plain creation gives it before it has its name; without /proc an unnamed
 // file could never be named, so the named one is made, whatever errno that look left.
@@ -220,17 +270,19 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
     ReplacingFile file;
-    ASSERT_TRUE(file.Find("NEW.VOC") && file.Admit());
+    ASSERT_EQ(file.Find("NEW.VOC"), kFileDone);
+    ASSERT_EQ(file.Admit(), kFileDone);
     SyscallFaults faults;
     c.plan(faults);
     struct stat at_first {};
     {
       ScopedSyscallFaults installed(faults);
-      const FileHandle handle = file.Create();
-      ASSERT_NE(handle, kNoFile) << FileError();
+      const FileResult<FileHandle> created = file.Create();
+      ASSERT_EQ(created.status, kFileDone);
+      const FileHandle handle = created.value;
       fstat(handle, &at_first);
       FileWrite(handle, std::span(reinterpret_cast<const uint8_t*>("new sound"), 9));
-      ASSERT_TRUE(file.Commit()) << FileError();
+      ASSERT_EQ(file.Commit(), kFileDone);
     }
     EXPECT_EQ(at_first.st_mode & 07777, 0600u);
     EXPECT_EQ(at_first.st_nlink == 0, c.unnamed);
@@ -248,29 +300,29 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
 // that ACL, narrowed by the mode 0666 a creation asks for (the umask plays no part).
 TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
   fs::create_directory("shared");
-  // user::rwx user:65534:rw- group::r-- mask::rw- other::---
+  // user::rwx user:65534:rw- group::r-- mask::rwx other::---
   const auto entry = [](uint16_t tag, uint16_t perm, uint32_t id) {
     return std::vector<uint8_t>{static_cast<uint8_t>(tag),      static_cast<uint8_t>(tag >> 8),
                                 static_cast<uint8_t>(perm),     static_cast<uint8_t>(perm >> 8),
                                 static_cast<uint8_t>(id),       static_cast<uint8_t>(id >> 8),
                                 static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24)};
   };
-  const auto acl = [&](uint16_t owner) {
+  const auto acl = [&](uint16_t owner, uint16_t mask) {
     std::vector<uint8_t> blob = {2, 0, 0, 0};
     for (const auto& e : {entry(0x01, owner, ~0u), entry(0x02, 6, 65534), entry(0x04, 4, ~0u),
-                          entry(0x10, 6, ~0u), entry(0x20, 0, ~0u)}) {
+                          entry(0x10, mask, ~0u), entry(0x20, 0, ~0u)}) {
       blob.insert(blob.end(), e.begin(), e.end());
     }
     return blob;
   };
-  const std::vector<uint8_t> folder_default = acl(7);
+  const std::vector<uint8_t> folder_default = acl(7, 7);
   if (setxattr("shared", "system.posix_acl_default", folder_default.data(), folder_default.size(),
                0) != 0) {
     GTEST_SKIP() << "this file system keeps no ACL";
   }
   const mode_t mask = umask(077);
   ReplacingFile file;
-  ASSERT_TRUE(Replace("shared/NEW.VOC", "new sound", file)) << FileError();
+  ASSERT_EQ(Replace("shared/NEW.VOC", "new sound", file), kFileDone);
   umask(mask);
   struct stat info {};
   stat("shared/NEW.VOC", &info);
@@ -280,7 +332,7 @@ TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {
       getxattr("shared/NEW.VOC", "system.posix_acl_access", given.data(), given.size());
   ASSERT_GT(size, 0);
   given.resize(static_cast<size_t>(size));
-  EXPECT_EQ(given, acl(6));
+  EXPECT_EQ(given, acl(6, 6));
 }
 
 // Refusals before anything is written, each with the number its message gives.
@@ -292,17 +344,18 @@ TEST_F(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefusedBeforeTheData) {
   const struct {
     std::string name;
     std::function<void(SyscallFaults&)> plan;
-    int error;
+    FileStatus refused;  // the number the message gives, and the system's cause
   } cases[] = {
       // The read-only attribute, for root too.
-      {"READONLY.VOC", [](SyscallFaults&) {}, kAccessDenied},
+      {"READONLY.VOC", [](SyscallFaults&) {}, {kAccessDenied, EACCES}},
       // A file the user may not open for writing, whatever the folder allows.
-      {"MINE.VOC", [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EACCES); },
-       kAccessDenied},
-      {"NODIR/NEW.VOC", [](SyscallFaults&) {}, kPathNotFound},
-      {"MINE.VOC/NEW.VOC", [](SyscallFaults&) {}, kPathNotFound},
-      {std::string(256, 'x'), [](SyscallFaults&) {}, kBadName},
-      {"LOOP.VOC", [](SyscallFaults&) {}, kPathNotFound},
+      {"MINE.VOC",
+       [](SyscallFaults& faults) { faults.FailNth(Syscall::kOpen, 1, EACCES); },
+       {kAccessDenied, EACCES}},
+      {"NODIR/NEW.VOC", [](SyscallFaults&) {}, {kPathNotFound, ENOENT}},
+      {"MINE.VOC/NEW.VOC", [](SyscallFaults&) {}, {kPathNotFound, ENOTDIR}},
+      {std::string(256, 'x'), [](SyscallFaults&) {}, {kBadName, ENAMETOOLONG}},
+      {"LOOP.VOC", [](SyscallFaults&) {}, {kPathNotFound, ELOOP}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 20));
@@ -311,9 +364,10 @@ TEST_F(ReplacingFileTest, TargetsThatCannotBeWrittenAreRefusedBeforeTheData) {
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
-      EXPECT_FALSE(file.Find(c.name) && file.Admit());
+      FileStatus status = file.Find(c.name);
+      if (status.ok()) status = file.Admit();
+      EXPECT_EQ(status, c.refused);
     }
-    EXPECT_EQ(FileError(), c.error);
     EXPECT_EQ(faults.Count(Syscall::kWrite), 0);
   }
   EXPECT_EQ(ReadFile("READONLY.VOC"), "kept");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/fileio/standard_stream.h"
 #include "common/text/shown_name.h"
 
 namespace shell {
@@ -82,7 +83,8 @@ std::string BatchProblem(const Options& options, const OptionTable& table) {
   if (options.target_directory->empty()) return "--target-directory needs a folder name (DIR)";
   if (options.names.empty()) return "--target-directory needs one or more sources";
   for (const std::string& name : options.names) {
-    if (name == "-") return "standard input (-) is no source with --target-directory";
+    if (fileio::IsStandardStream(name))
+      return "standard input (-) is no source with --target-directory";
   }
   return {};
 }
@@ -101,7 +103,7 @@ std::string NamesProblem(const Options& options, const OptionTable& table) {
   }
   if (!options.plain_tool) {
     for (const std::string& name : options.names) {
-      if (name == "-") {
+      if (fileio::IsStandardStream(name)) {
         return "\"-\" (standard input or output) needs the setting as an option: " +
                SettingNames(table);
       }

@@ -55,7 +55,7 @@ void RunLoop::ShowSizes() {
   if (!shell_.windows_open()) return;
   shell_.kit().WinPrint(
       kMainWindow, layout_.file_size.column, layout_.file_size.row, kMainAttribute,
-      std::string(layout_.file_size.text) + " " + text::DecimalText(source_.file_size()));
+      std::string(layout_.file_size.text) + " " + text::DecimalText(source_.length_as_read()));
   ShowCompleted();
 }
 
@@ -68,7 +68,7 @@ void RunLoop::ShowCompleted() {
 
 std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {
   const int64_t chunk_size = layout_.chunk_size;
-  const int64_t left = source_.file_size() - offset;
+  const int64_t left = source_.length_as_read() - offset;
   if (layout_.in_place) {
     // The target stands where the source is read, so the read lands at its file offset's
     // place in a page, and the batch's last chunk reaches the target's next write.
@@ -82,7 +82,7 @@ std::span<uint8_t> RunLoop::NextBatch(int64_t offset) {
 }
 
 RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
-  const int64_t file_size = source_.file_size();
+  const int64_t file_size = source_.length_as_read();
   const int64_t chunk_size = layout_.chunk_size;
   int64_t read_count = completed_count_;  // source bytes read so far
   std::span<uint8_t> batch;

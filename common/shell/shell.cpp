@@ -4,6 +4,7 @@
 
 #include "common/fileio/file_access.h"
 #include "common/fileio/name_lookup.h"
+#include "common/fileio/standard_stream.h"
 #include "common/shell/batch.h"
 #include "common/sound/effects.h"
 #include "common/text/shown_name.h"
@@ -89,7 +90,7 @@ void ConverterShell::TakeSourceWord(const std::string& word) {
   // is found through it first (the form shows them folded, as DOS did).
   source_name = SourceSpelling(word);
   if (word.empty()) return;
-  if (source_name == "-") {
+  if (fileio::IsStandardStream(source_name)) {
     if (!AcceptSource(source_name)) source_name.clear();
   } else if (kit_.FileExists(source_name) != kit::kExistsFile) {
     TellWhyNoSource(source_name);
@@ -98,13 +99,13 @@ void ConverterShell::TakeSourceWord(const std::string& word) {
 }
 
 std::string ConverterShell::SourceSpelling(const std::string& word) {
-  if (word.empty() || word == "-" || !layout_.add_voc_extension) return word;
+  if (word.empty() || fileio::IsStandardStream(word) || !layout_.add_voc_extension) return word;
   if (word.find('.') != std::string::npos || kit_.FileExists(word) == kit::kExistsFile) return word;
   return kit_.FileExists(word + ".VOC") == kit::kExistsFile ? word + ".VOC" : word;
 }
 
 bool ConverterShell::LeaveExistingTarget(std::string_view name) {
-  if (!options_.no_clobber || name == "-" || name.empty()) return false;
+  if (!options_.no_clobber || fileio::IsStandardStream(name) || name.empty()) return false;
   if (fileio::LookUpTarget(name).status != fileio::NameLookup::Status::kFound) return false;
   ShowError(NamedText{"", std::string(name), " exists; left as it was"});
   return true;
@@ -208,7 +209,7 @@ bool ConverterShell::RunNameForm() {
 
 bool ConverterShell::AcceptSource(std::string& name) {
   // "-" is standard input, which carries the keys unless the converter runs as a plain tool.
-  if (name == "-") {
+  if (fileio::IsStandardStream(name)) {
     if (plain_tool()) return true;
     machine_.console.Message(
         "a source \"-\" (standard input) needs the setting as an option, or --batch");

@@ -1,8 +1,6 @@
 #include "common/shell/source_file.h"
 
-#include <unistd.h>
-
-#include "common/fileio/standard_input.h"
+#include "common/fileio/standard_stream.h"
 #include "common/shell/shell.h"
 
 namespace shell {
@@ -10,37 +8,41 @@ namespace shell {
 SourceFile::SourceFile(ConverterShell& shell, std::string name)
     : shell_(shell), name_(std::move(name)) {}
 
-int SourceFile::OpenFile(std::string_view* step) {
-  if (name_ != kStandardStream) return source_.Open(name_, step);
-  *step = "read";
+std::optional<NamedText> SourceFile::OpenFile() {
+  if (!fileio::IsStandardStream(name_)) {
+    std::string_view step;
+    const int error = source_.Open(name_, &step);
+    if (error == 0) return std::nullopt;
+    return FailureText(step, name_, error);
+  }
   // A stream that is no VOC file is refused once its first bytes show it.
-  const fileio::FileHandle copy =
-      fileio::CopyStandardInput(voc::kVocStart, &copy_failed_in_folder_);
-  if (copy == fileio::kNoFile) return fileio::FileError();
-  return source_.Adopt(copy);
+  const fileio::StandardInputCopy copy = fileio::StandardStream::Input().CopyIn(voc::kVocStart);
+  if (!copy.status.ok()) {
+    const NamedText failure = FailureText("read", name_, copy.status);
+    return copy.in_temporary_folder ? fileio::InTemporaryFolder(failure) : failure;
+  }
+  const int error = source_.Adopt(copy.handle);
+  if (error == 0) return std::nullopt;
+  return FailureText("read", name_, error);
 }
 
 bool SourceFile::Open() {
-  if (name_ == kStandardStream) {
+  if (fileio::IsStandardStream(name_)) {
     if (!shell_.plain_tool()) {
       return Refuse({"standard input (", name_,
                      ") can be a source only with a setting given as an option, or --batch"});
     }
-    if (isatty(STDIN_FILENO) != 0)
+    if (fileio::StandardStream::Input().Check() == fileio::StandardStream::State::kTerminal)
       return Refuse({"will not read sound from a terminal (", name_, ")"});
   }
-  std::string_view step;
-  if (const int error = OpenFile(&step); error != 0) {
-    const NamedText failure = FailureText(step, name_, error);
-    return Fail(copy_failed_in_folder_ ? fileio::InTemporaryFolder(failure) : failure);
-  }
+  if (const std::optional<NamedText> failure = OpenFile()) return Fail(*failure);
   id_ = fileio::FileId{source_.stamp().device, source_.stamp().inode};
   if (source_.too_large()) {
     return Refuse(
         {"", name_,
-         " is too large to be a VOC file (" + std::to_string(source_.size()) + " bytes)."});
+         " is too large to be a VOC file (" + std::to_string(source_.file_length()) + " bytes)."});
   }
-  const voc::SourceCheck check = source_.Examine(source_.size());
+  const voc::SourceCheck check = source_.Examine(source_.file_length());
   switch (check.verdict) {
     case voc::SourceCheck::Verdict::kReadable:
       return true;

@@ -18,9 +18,6 @@
 
 namespace shell {
 
-// The name that stands for standard input (or output) in a plain command-line run.
-inline constexpr std::string_view kStandardStream = "-";
-
 class SourceFile {
  public:
   SourceFile(ConverterShell& shell, std::string name);
@@ -42,16 +39,17 @@ class SourceFile {
   void Close();
 
   const std::string& name() const { return name_; }
-  // FileSize: the length of the file as read.
-  int64_t file_size() const { return source_.length(); }
+  // FileSize: the length of the single-block file as read, which a chain of blocks
+  // stands for (voc::Source::file_length() is the length on disk).
+  int64_t length_as_read() const { return source_.length(); }
   const voc::VocPrefix& prefix() const { return source_.view().prefix(); }
   // The file that was opened, for the same-file refusal.
   const std::optional<fileio::FileId>& id() const { return id_; }
   int exit_status() const { return exit_status_; }
 
  private:
-  // The open source or standard input's copy; 0 or the error number, `*step` the step.
-  int OpenFile(std::string_view* step);
+  // Opens the source, or standard input's copy; the failure's message when it fails.
+  std::optional<NamedText> OpenFile();
   NamedText Changed() const;
   bool Refuse(const NamedText& text);
   bool Fail(const NamedText& text);
@@ -60,7 +58,6 @@ class SourceFile {
   std::string name_;
   voc::Source source_;
   std::optional<fileio::FileId> id_;
-  bool copy_failed_in_folder_ = false;  // standard input's copy failed in $TMPDIR
   int64_t position_ = voc::kPrefixSize;
   int exit_status_ = kExitOk;
 };

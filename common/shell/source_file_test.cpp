@@ -123,7 +123,7 @@ TEST_F(SourceFileTest, StandardInputIsASourceOnlyInAPlainRunAndReadsLikeAFile) {
   shell.set_plain_tool(true);
   SourceFile source(shell, "-");
   ASSERT_TRUE(source.Open());
-  EXPECT_EQ(source.file_size(), static_cast<int64_t>(single.size()));
+  EXPECT_EQ(source.length_as_read(), static_cast<int64_t>(single.size()));
   EXPECT_TRUE(std::equal(single.begin(), single.begin() + 32, source.prefix().begin()));
   // Read from the end towards the start, as VOCBACK reads: the pipe's bytes came back whole.
   Bytes read(single.size() - 32);

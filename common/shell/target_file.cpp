@@ -12,9 +12,6 @@
 namespace shell {
 namespace {
 
-// The target name that stands for standard output.
-constexpr std::string_view kStandardOutputName = "-";
-
 // What an existing entry that is not a regular file is, for the refusal.
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -33,11 +30,11 @@ TargetFile::~TargetFile() { Discard(); }
 
 const std::string& TargetFile::name() const {
   static const std::string kStandardOutput = "standard output";
-  return name_ == kStandardOutputName ? kStandardOutput : name_;
+  return fileio::IsStandardStream(name_) ? kStandardOutput : name_;
 }
 
 bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
-  if (name_ == kStandardOutputName) return CheckStandardOutput(sources);
+  if (fileio::IsStandardStream(name_)) return CheckStandardOutput(sources);
   // Looked up once: the file replaced is the entry found now, whatever comes later. Its
   // folders are found as sources are; the name itself is taken as it is spelled.
   const fileio::NameLookup lookup = fileio::LookUpTarget(name_);
@@ -47,12 +44,12 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
-  if (!file_.Find(lookup.path)) {
-    if (file_.find_errno() == ELOOP) {
+  if (const fileio::FileStatus status = file_.Find(lookup.path); !status.ok()) {
+    if (status.system_error == ELOOP) {
       return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
                     kExitFailed);
     }
-    return RefuseName(fileio::FileError(), /*exists=*/false);
+    return RefuseName(status, /*exists=*/false);
   }
   const std::optional<fileio::ReplacingFile::Found>& found = file_.found();
   for (const auto& source : sources) {
@@ -64,16 +61,18 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (found && !S_ISREG(found->mode)) {
     return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(found->mode) + "."});
   }
-  if (!file_.Admit()) return RefuseName(fileio::FileError(), found.has_value());
+  if (const fileio::FileStatus status = file_.Admit(); !status.ok()) {
+    return RefuseName(status, found.has_value());
+  }
   return true;
 }
 
-bool TargetFile::RefuseName(int error, bool exists) {
-  if (error == fileio::kBadName) {
+bool TargetFile::RefuseName(const fileio::FileStatus& status, bool exists) {
+  if (status.number == fileio::kBadName) {
     return Refuse({"Cannot create ", name_, ": the name is longer than its folder takes"},
                   kExitFailed);
   }
-  return Refuse(FailureText(exists ? "replace" : "create", name_, error), kExitFailed);
+  return Refuse(FailureText(exists ? "replace" : "create", name_, status), kExitFailed);
 }
 
 bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileId>> sources) {
@@ -84,15 +83,15 @@ bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileI
     return false;
   }
   switch (file_.ToStandardOutput()) {
-    case fileio::ReplacingFile::Output::kReady:
+    case fileio::StandardStream::State::kReady:
       if (OutputIsASource(sources)) {
         ShowRefusal("Source and target are the same file.");
         return false;
       }
       return true;
-    case fileio::ReplacingFile::Output::kClosed:
+    case fileio::StandardStream::State::kClosed:
       return Refuse(FailureText("write", name(), fileio::kBadHandle, EBADF), kExitFailed);
-    case fileio::ReplacingFile::Output::kTerminal:
+    case fileio::StandardStream::State::kTerminal:
       ShowRefusal("will not write sound to a terminal");
       return false;
   }
@@ -100,18 +99,13 @@ bool TargetFile::CheckStandardOutput(std::span<const std::optional<fileio::FileI
 }
 
 bool TargetFile::OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const {
-  struct stat output;
-  if (fstat(STDOUT_FILENO, &output) != 0) return false;
-  const fileio::FileId id = fileio::IdOf(output);
-  for (const auto& source : sources) {
-    if (source && *source == id) return true;
-  }
+  const fileio::StandardStream output = fileio::StandardStream::Output();
+  if (output.IsOneOf(sources)) return true;
   // Standard input was copied before the check, but it is the same file all the same: a
   // source "-" as well as the target.
   const std::vector<std::string>& names = shell_.options().names;
-  struct stat input;
-  return std::count(names.begin(), names.end(), kStandardOutputName) > 1 &&
-         fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && fileio::IdOf(input) == id;
+  return std::count(names.begin(), names.end(), fileio::kStandardStreamName) > 1 &&
+         fileio::StandardStream::Input().SameRegularFile(output);
 }
 
 bool TargetFile::CheckLength(int64_t target_length) {
@@ -126,13 +120,13 @@ bool TargetFile::CheckLength(int64_t target_length) {
 }
 
 bool TargetFile::Create() {
-  handle_ = file_.Create();
-  if (handle_ == fileio::kNoFile) return FailInFolder("create", fileio::FileError());
+  const fileio::FileResult<fileio::FileHandle> created = file_.Create();
+  handle_ = created.value;
+  if (!created.ok()) return FailInFolder(FailureText("create", name(), created.status));
   return true;
 }
 
-bool TargetFile::FailInFolder(std::string_view what, int error) {
-  const NamedText failure = FailureText(what, name(), error);
+bool TargetFile::FailInFolder(const NamedText& failure) {
   return Fail(file_.in_temporary_folder() ? fileio::InTemporaryFolder(failure) : failure);
 }
 
@@ -148,7 +142,8 @@ bool TargetFile::Write(std::span<const uint8_t> bytes) {
 bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
   const auto put = [this](std::span<const uint8_t> piece) {
     fileio::FileWrite(handle_, piece);
-    return fileio::FileFailed() == 0 || FailInFolder("write", fileio::FileError());
+    return fileio::FileFailed() == 0 ||
+           FailInFolder(FailureText("write", name(), fileio::FileError()));
   };
   while (!bytes.empty()) {
     const int64_t head = voc::ContinuationStart(heads_written_);
@@ -198,8 +193,8 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
     if (error != 0) return Fail("update", name(), error);
   }
   handle_ = fileio::kNoFile;
-  if (file_.Commit()) return true;
-  const int error = fileio::FileError();
+  const fileio::FileStatus status = file_.Commit();
+  if (status.ok()) return true;
   if (file_.interrupted()) {
     Discard();
     shell_.TellStop({"interrupted; ", name(),
@@ -208,7 +203,7 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
     exit_status_ = kExitFailed;
     return false;
   }
-  if (file_.failed_errno() == EPIPE) {
+  if (status.system_error == EPIPE) {
     return Fail(NamedText{"Cannot write ", name(), ": nothing reads it any more"});
   }
   if (file_.incomplete() && !file_.kept_as().empty()) {
@@ -220,11 +215,11 @@ bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   }
   if (file_.incomplete()) {
     // Rewritten in place and cut short: the earlier sound is gone as well.
-    NamedText text = FailureText(file_.failed_step(), name(), error);
+    NamedText text = FailureText(file_.failed_step(), name(), status);
     text.Append("; the file is incomplete");
     return Fail(text);
   }
-  return Fail(file_.failed_step(), name(), error);
+  return Fail(FailureText(file_.failed_step(), name(), status));
 }
 
 bool TargetFile::had_file() const {

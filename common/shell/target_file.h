@@ -15,6 +15,7 @@
 
 #include "common/fileio/file_access.h"
 #include "common/fileio/replacing_file.h"
+#include "common/fileio/standard_stream.h"
 #include "common/shell/shell.h"
 #include "common/shell/write_batch.h"
 #include "common/voc/chain_layout.h"
@@ -66,7 +67,7 @@ class TargetFile {
   bool Fail(std::string_view what, std::string_view file, int error);
   bool Fail(const NamedText& text);
   // A failed step of the temporary file, which names $TMPDIR where the data waits there.
-  bool FailInFolder(std::string_view what, int error);
+  bool FailInFolder(const NamedText& failure);
 
   // The name as messages give it: "standard output" for "-".
   const std::string& name() const;
@@ -84,8 +85,8 @@ class TargetFile {
   // Writes the bytes of the single-block file from `offset` on, a continuation head
   // before the first sample of each block after the first.
   bool WriteOut(std::span<const uint8_t> bytes, int64_t offset);
-  // A name the file layer would not take (`error`), for a file that exists or a new one.
-  bool RefuseName(int error, bool exists);
+  // A name the file layer would not take (`status`), for a file that exists or a new one.
+  bool RefuseName(const fileio::FileStatus& status, bool exists);
   bool Refuse(const NamedText& text, int status = kExitStopped);
   void ShowRefusal(std::string_view text, int status = kExitStopped);
 

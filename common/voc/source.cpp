@@ -39,7 +39,7 @@ void Source::Close() {
 }
 
 SourceCheck Source::Examine(int64_t size) {
-  return SourceView::Examine(handle_, std::min(size, this->size()), &view_);
+  return SourceView::Examine(handle_, std::min(size, file_length()), &view_);
 }
 
 Source::Outcome Source::Read(int64_t offset, std::span<uint8_t> buffer) {

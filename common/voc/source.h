@@ -31,13 +31,13 @@ class Source {
   void Close();
 
   // The file's own length in 64 bits, as the handle told it when opened.
-  int64_t size() const { return stamp_.size; }
+  int64_t file_length() const { return stamp_.size; }
   // What the handle told when opened: the file's device and inode, length and times.
   const fileio::FileStamp& stamp() const { return stamp_; }
   // True when the file is longer than the file layer's 32-bit offsets reach.
-  bool too_large() const { return size() > fileio::kLargestFile; }
+  bool too_large() const { return file_length() > fileio::kLargestFile; }
 
-  // Examines the first `size` bytes (at most size()) as a VOC file; see SourceView.
+  // Examines the first `size` bytes (at most file_length()) as a VOC file; see SourceView.
   SourceCheck Examine(int64_t size);
   const SourceView& view() const { return view_; }
   // The length of the file as read (SourceView::length()).

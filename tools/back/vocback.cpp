@@ -76,7 +76,7 @@ void ShowNumber(shell::ConverterShell& shell, int row, long long value) {
 Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
                       shell::TargetFile& target) {
   int32_t completed_count = voc::kPrefixSize;
-  ChunkWalk walk = FirstChunk(static_cast<int32_t>(source.file_size()));
+  ChunkWalk walk = FirstChunk(static_cast<int32_t>(source.length_as_read()));
   fileio::AlignedBuffer read_buffer(fileio::kPageSize + shell::WriteBatch::kBoundary + walk.step);
   std::span<uint8_t> batch;  // the bytes of the latest read
   int32_t batch_start = 0;   // their offset in the source
@@ -153,8 +153,8 @@ int Convert(shell::ConverterShell& shell) {
     return shell::ShowPackedNotice(shell, shell.source_name, kHintRow);
   }
   // The target is as long as the source, which then fits the 32-bit walk.
-  if (!target.CheckLength(source.file_size())) return target.exit_status();
-  const auto file_length = static_cast<int32_t>(source.file_size());
+  if (!target.CheckLength(source.length_as_read())) return target.exit_status();
+  const auto file_length = static_cast<int32_t>(source.length_as_read());
   if (!target.Create()) return target.exit_status();
   const int rate = voc::RateFromTimeConstant(voc::TimeConstant(prefix));
   ShowNumber(shell, kRateRow, rate);

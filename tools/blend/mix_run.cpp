@@ -76,7 +76,7 @@ bool Mix::MixStretch(int32_t length, float mix_factor) {
 
 bool Mix::CopyRest() {
   // The longer source's length fits one VOC block, so 32 bits, once the target is checked.
-  auto rest = static_cast<int32_t>(longer_.file_size() - progress_count_);
+  auto rest = static_cast<int32_t>(longer_.length_as_read() - progress_count_);
   while (rest > 0) {
     if (pc::PendingStopSignal() != 0) return false;
     const std::span<uint8_t> block = target_.Room(static_cast<size_t>(BlockSize(rest)));
@@ -122,19 +122,19 @@ void TellDifferentRates(shell::ConverterShell& shell, const shell::SourceFile& c
 
 int RunMix(shell::ConverterShell& shell, shell::SourceFile& source_1, shell::SourceFile& source_2,
            shell::TargetFile& target, float mix_factor, shell::RunSummary summary) {
-  const bool first_longer = LongerSource(source_1.file_size(), source_2.file_size()) == 1;
+  const bool first_longer = LongerSource(source_1.length_as_read(), source_2.length_as_read()) == 1;
   shell::SourceFile& longer = first_longer ? source_1 : source_2;
   shell::SourceFile& shorter = first_longer ? source_2 : source_1;
   if (voc::IsPacked(longer.prefix())) {
     return shell::ShowPackedNotice(shell, longer.name(), kPackedRow);
   }
   // The target takes the longer source's length, which its BlockLength must carry.
-  if (!target.CheckLength(longer.file_size())) return target.exit_status();
+  if (!target.CheckLength(longer.length_as_read())) return target.exit_status();
   TellDifferentRates(shell, longer, shorter);
   if (!target.Create() || !target.Write(longer.prefix())) return target.exit_status();
   Mix mix(shell, longer, source_1, source_2, target);
   const bool done =
-      mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.file_size())), mix_factor) &&
+      mix.MixStretch(MixedStretchLength(static_cast<int32_t>(shorter.length_as_read())), mix_factor) &&
       mix.CopyRest();
   mix.ShowProgress(0);  // the count as the run left it
   if (pc::PendingStopSignal() != 0) return shell::Interrupted(shell, target);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fileio/standard_stream.h"
 #include "common/shell/shell.h"
 #include "common/shell/source_file.h"
 #include "common/shell/target_file.h"
@@ -107,7 +108,7 @@ int Blend(shell::ConverterShell& shell) {
   // The names are final: an existing target that is to stay is left before any question.
   if (shell.LeaveExistingTarget(names.target)) return shell::kExitStopped;
   // Standard input can be read once: it is one source at most.
-  if (names.source_1 == shell::kStandardStream && names.source_2 == shell::kStandardStream) {
+  if (fileio::IsStandardStream(names.source_1) && fileio::IsStandardStream(names.source_2)) {
     shell.ShowError("standard input (-) can be only one of the two sources");
     return shell::kExitStopped;
   }
@@ -118,7 +119,7 @@ int Blend(shell::ConverterShell& shell) {
   if (!source_2.Open()) return source_2.exit_status();
   if (!target.Check({{source_1.id(), source_2.id()}})) return target.exit_status();
   // The target takes the longer source's length, known before the prompt.
-  if (!target.CheckLength(std::max(source_1.file_size(), source_2.file_size()))) {
+  if (!target.CheckLength(std::max(source_1.length_as_read(), source_2.length_as_read()))) {
     return target.exit_status();
   }
   const std::optional<std::string> entry = AskMixEntry(shell);

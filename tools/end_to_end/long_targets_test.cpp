@@ -27,7 +27,8 @@ Bytes ViewSamples(const fs::path& path) {
   voc::Source source;
   std::string_view step;
   if (source.Open(path.string(), &step) != 0) return {};
-  if (source.Examine(source.size()).verdict != voc::SourceCheck::Verdict::kReadable) return {};
+  if (source.Examine(source.file_length()).verdict != voc::SourceCheck::Verdict::kReadable)
+    return {};
   Bytes samples(static_cast<size_t>(source.length() - 33));
   if (source.Read(32, samples).result != voc::SourceView::ReadResult::kOk) return {};
   return samples;

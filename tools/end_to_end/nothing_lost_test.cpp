@@ -191,8 +191,13 @@ TEST_F(NothingLostToolsTest, AStopSignalEndsACopyToAStalledReader) {
                                             : signal[0] == 'I' ? 2
                                                                : 1)) +
                           "\n");
-    EXPECT_NE(outcome.err.find("vocgain: interrupted; standard output got "), std::string::npos)
-        << outcome.err;
+    // The reader took what the pipe holds, and no more.
+    const std::string told = "vocgain: interrupted; standard output got ";
+    const size_t at = outcome.err.find(told);
+    ASSERT_NE(at, std::string::npos) << outcome.err;
+    const long long got = std::atoll(outcome.err.c_str() + at + told.size());
+    EXPECT_GT(got, 0) << outcome.err;
+    EXPECT_LT(got, 198433) << outcome.err;
     EXPECT_NE(outcome.err.find(" of 198433 bytes"), std::string::npos) << outcome.err;
   }
 }

@@ -32,7 +32,8 @@ struct TargetCase {
   const char* user = "";
   // What the reference does: "cp" (or "sox") writing in.voc to T.
   const char* reference = "cp";
-  bool replaced = true;  // false: both must refuse and leave T.voc as it was
+  bool replaced = true;   // false: both must refuse and leave T.voc as it was
+  const char* told = "";  // a refusal's line on stderr, the system's cause with it
 };
 
 class TargetsTest : public ::testing::Test {
@@ -106,6 +107,7 @@ class TargetsTest : public ::testing::Test {
     } else {
       EXPECT_EQ(ReadFile(dir_ / "voc" / "T.voc"), "old");
     }
+    EXPECT_NE(ReadFile(err).find(c.told), std::string::npos) << ReadFile(err);
   }
 
   fs::path dir_;
@@ -218,10 +220,15 @@ TEST_F(TargetsRootTest, OtherUsersFilesAndFoldersAsCpLeavesThem) {
        "ln T.voc other.voc && chown daemon T.voc",
        "nobody"},
       {"root's 0644 file in a folder nobody may write",
-       "chmod 777 . && printf old > T.voc && chmod 644 T.voc", "nobody", "cp", false},
+       "chmod 777 . && printf old > T.voc && chmod 644 T.voc", "nobody", "cp", false,
+       "vocgain: Cannot replace T.voc: Access denied (75: Permission denied)\n"},
+      {"root's 0640 file in a sticky folder",
+       "chmod 1777 . && printf old > T.voc && chmod 640 T.voc", "nobody", "cp", false,
+       "vocgain: Cannot replace T.voc: Access denied (75: Permission denied)\n"},
       {"root's 0644 file behind nobody's link",
        "chmod 777 . && printf old > real.voc && ln -s real.voc T.voc && chown -h nobody T.voc",
-       "nobody", "cp", false},
+       "nobody", "cp", false,
+       "vocgain: Cannot replace T.voc: Access denied (75: Permission denied)\n"},
   };
   for (const TargetCase& c : cases) Compare(c);
 }

@@ -108,7 +108,7 @@ int Convert(shell::ConverterShell& shell) {
   if (!source.Open()) return source.exit_status();
   if (!target.Check({{source.id()}})) return target.exit_status();
   // The target is as long as the source: known before the prompts.
-  if (!target.CheckLength(source.file_size())) return target.exit_status();
+  if (!target.CheckLength(source.length_as_read())) return target.exit_status();
   Volume volume;
   if (!AskVolume(shell, volume)) return shell::kExitStopped;
   if (!target.Create()) return target.exit_status();

@@ -132,7 +132,7 @@ int Convert(shell::ConverterShell& shell) {
   if (filtered) {
     std::string why;
     // Every byte but the source's final one is sound to filter.
-    const int64_t samples = std::max<int64_t>(0, source.file_size() - voc::kPrefixSize - 1);
+    const int64_t samples = std::max<int64_t>(0, source.length_as_read() - voc::kPrefixSize - 1);
     filter = FilteredResampler::Create(*soxr, rates.source_rate, rates.target_rate, samples, &why);
     if (!filter) {
       shell.ShowError(why);
@@ -140,8 +140,8 @@ int Convert(shell::ConverterShell& shell) {
     }
   }
   const int64_t target_length =
-      filtered ? FilteredTargetLength(source.file_size(), rates.source_rate, rates.target_rate)
-               : TargetLength(source.file_size(), rates.resample_step);
+      filtered ? FilteredTargetLength(source.length_as_read(), rates.source_rate, rates.target_rate)
+               : TargetLength(source.length_as_read(), rates.resample_step);
   if (!target.CheckLength(target_length)) return target.exit_status();
   if (!target.Create()) return target.exit_status();
   shell::RunLoop run(shell, kRunLayout, source, target);

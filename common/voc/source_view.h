@@ -19,6 +19,7 @@
 
 #include "common/fileio/aligned_buffer.h"
 #include "common/fileio/file_access.h"
+#include "common/fileio/mapped_window.h"
 #include "common/voc/voc.h"
 
 namespace voc {
@@ -111,7 +112,7 @@ class SourceView {
   // or, for a long piece the window does not hold, straight from the file.
   // `backward`: the window that holds its end first.
   ReadResult Copy(int64_t physical, std::span<uint8_t> out, bool backward = false);
-  uint8_t At(int64_t physical) const { return window_.data()[physical - window_start_]; }
+  uint8_t At(int64_t physical) const { return window_bytes_[physical - window_start_]; }
 
   fileio::FileHandle source_ = fileio::kNoFile;
   int64_t size_ = 0;
@@ -127,10 +128,19 @@ class SourceView {
   size_t run_hint_ = 0;           // the run where the latest mapped read ended
   int64_t latest_start_ = 0;      // the first sample of the latest read
   fileio::AlignedBuffer window_;  // page-aligned, so its reads keep their file offsets' places
+  // The bytes of the window from window_start_ on: window_'s, or those of the mapping the
+  // examination looks through.
+  const uint8_t* window_bytes_ = nullptr;
   int64_t window_start_ = 0;
   int64_t window_count_ = 0;  // the bytes it holds
+  // What window_ itself holds, for the reads after the examination: its first window at
+  // first, which they then need not read again.
+  int64_t buffer_start_ = 0;
+  int64_t buffer_count_ = 0;
+  // While the examination looks at the file through a mapping; null where it reads.
+  fileio::MappedWindow* mapping_ = nullptr;
   // What Hold reads for a head: a page after a long block in the examination, else a
-  // whole window.
+  // whole window (a larger one where the examination maps the file).
   int64_t head_span_ = 128 * 1024;
 };
 

@@ -261,7 +261,12 @@ int64_t SourceView::FollowRun(Mark* head) {
   const int64_t window_end = window_start_ + window_count_;
   int64_t at = head->physical;
   int64_t followed = 0;
+  // The heads lie a stride apart in bytes the cache does not hold yet: those some
+  // strides on are asked for while this one is looked at.
+  constexpr int64_t kAhead = 16;
   while (at + kHeadSize <= window_end && at + run.stride <= size_) {
+    if (at + kAhead * run.stride < window_end)
+      __builtin_prefetch(&window_bytes_[at + kAhead * run.stride - window_start_]);
     const uint32_t word =
         At(at) | At(at + 1) << 8 | At(at + 2) << 16 | static_cast<uint32_t>(At(at + 3)) << 24;
     if (word != expected) break;

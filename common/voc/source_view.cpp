@@ -39,9 +39,11 @@ constexpr int64_t kCheckpointSpacing = 64 * 1024;
 // enough that mapping it costs little beside the pages, small enough that the pages in
 // memory at once stay few.
 constexpr int64_t kMappedSpan = 1024 * 1024;
-// The examination reads only the page of a head that follows a block of at least
-// kDirectRead bytes, passing over its sound unread; where the blocks are shorter their
-// heads lie on every page, and it reads whole windows.
+// The examination reads the first window, which the first read after it is given; past
+// it, it looks at the heads through a mapping of the file (only the page of a head that
+// follows a block of at least kDirectRead bytes, the sound between passed over), so that
+// no byte of sound is read twice. Where the file cannot be mapped, it reads those pages,
+// and whole windows where the blocks are shorter and their heads lie on every page.
 
 constexpr uint8_t kCreative[] = {'C', 'r', 'e', 'a', 't'};
 

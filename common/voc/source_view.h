@@ -5,10 +5,12 @@
 // is read byte for byte as it stands; a clean chain of sound, continuation, silence,
 // marker and text blocks is read as the single-block file it stands for (the 26-byte
 // header, one sound block head, every sample in order, a terminator); any other clean
-// chain is refused. The examination walks the heads once and keeps a map of the sound:
-// one entry per run of blocks that hold as many samples each and lie as far apart (an
-// FFmpeg chain of thousands of blocks is one entry), and one per run of silence; the reads
-// find every sample through it without reading a head again. Memory stays flat in the
+// chain is refused. The examination walks the heads once, looking at those past the first
+// window where the page cache holds them rather than reading the sound around them, and
+// keeps a map of the sound: one entry per run of blocks that hold as many samples each
+// and lie as far apart (an FFmpeg chain of thousands of blocks is one entry), and one per
+// run of silence; the reads find every sample through it without reading a head again,
+// and the first of them is given the window the examination read. Memory stays flat in the
 // file's size: a chain too irregular for a small map keeps a checkpoint every 64 KB of
 // file instead, and its reads walk the heads from there.
 

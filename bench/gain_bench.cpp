@@ -12,12 +12,15 @@
 namespace {
 
 // Arg 3: the way the processor allows (the table sixty-four at a time where it has AVX-512
-// VBMI); arg 1: AVX2 thirty-two at a time; arg 0: SSE2 sixteen at a time; arg 2: every
-// byte through the table.
+// VBMI); arg 1: AVX2 thirty-two at a time (its 16-bit steps for this factor); arg 0: SSE2 sixteen
+// at a time; arg 2: every byte through the table.
 void BM_ScaleChunk(benchmark::State& state) {
   gain::SampleMap map = gain::MakeSampleMap(1.5f);
   if (state.range(0) < 3) map.vbmi = false;
-  if (state.range(0) < 1) map.avx2 = false;
+  if (state.range(0) < 1) {
+    map.fixed = std::nullopt;
+    map.avx2 = map.avx2_table = false;
+  }
   if (state.range(0) == 2) map.avx2 = map.vector_exact = false;
   pc::headless::ScriptedKeyboard keys;  // nothing waiting: every poll is empty
   pc::MonotonicClock clock;

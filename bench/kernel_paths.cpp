@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "common/voc/voc.h"
 #include "tools/back/reverse_bytes.h"
+#include "tools/blend/mix_factor.h"
 #include "tools/blend/mixing.h"
 #include "tools/gain/volume.h"
 #include "tools/pace/rate.h"
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
               100.0 * resampler.WayShare(), static_cast<double>(step));
   std::printf("VOCBACK   %.*s\n", static_cast<int>(back::ReverseWayName().size()),
               back::ReverseWayName().data());
-  std::printf("VOCBLEND  %.*s\n", static_cast<int>(blend::MixWayName().size()),
-              blend::MixWayName().data());
+  const std::string_view mix_way = blend::MixWayNameFor(blend::MixFactor(argv[3]));
+  std::printf("VOCBLEND  %.*s (mix %d %%)\n", static_cast<int>(mix_way.size()), mix_way.data(),
+              percent);
   return 0;
 }

@@ -23,6 +23,10 @@ ssize_t Read(int fd, void* data, size_t size);
 // read would take two.
 ssize_t Pread(int fd, void* data, size_t size, off_t offset);
 ssize_t Write(int fd, const void* data, size_t size);
+// Maps `size` bytes of a file read only from `offset` (a multiple of the page size), and
+// unmaps them; Map gives null where the file cannot be mapped.
+void* Map(int fd, size_t size, off_t offset);
+int Unmap(void* start, size_t size);
 off_t Lseek(int fd, off_t offset, int whence);
 int Close(int fd);
 int Unlink(const char* path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace voc {
 namespace {
@@ -34,9 +35,15 @@ constexpr int64_t kWindowSize = 128 * 1024;
 constexpr int64_t kDirectRead = 32 * 1024;
 constexpr size_t kMaxRuns = 16384;
 constexpr int64_t kCheckpointSpacing = 64 * 1024;
-// The examination reads only the page of a head that follows a block of at least
-// kDirectRead bytes, passing over its sound unread; where the blocks are shorter their
-// heads lie on every page, and it reads whole windows.
+// Where the examination maps the file, it looks at this much of it at a time: large
+// enough that mapping it costs little beside the pages, small enough that the pages in
+// memory at once stay few.
+constexpr int64_t kMappedSpan = 1024 * 1024;
+// The examination reads the first window, which the first read after it is given; past
+// it, it looks at the heads through a mapping of the file (only the page of a head that
+// follows a block of at least kDirectRead bytes, the sound between passed over), so that
+// no byte of sound is read twice. Where the file cannot be mapped, it reads those pages,
+// and whole windows where the blocks are shorter and their heads lie on every page.
 
 constexpr uint8_t kCreative[] = {'C', 'r', 'e', 'a', 't'};
 
@@ -87,9 +94,12 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   // A page over the window, for a head that crosses its end.
   view->window_ = fileio::AlignedBuffer(kWindowSize + fileio::kPageSize);
   uint8_t* const bytes = view->window_.data();
+  view->window_bytes_ = bytes;
   // Bytes the read does not reach stay 0, which no byte of "Creat" is.
   std::fill_n(bytes, sizeof kCreative, 0);
-  const int64_t first_count = std::min(size, kWindowSize);
+  // The first read reaches a whole window past the prefix: the converters' first batch,
+  // which it then hands them.
+  const int64_t first_count = std::min(size, kWindowSize + kPrefixSize);
   const ReadResult first = ReadAt(source, 0, {bytes, static_cast<size_t>(first_count)});
   if (first == ReadResult::kFailed) return ReadRefusal(first);
   if (!std::equal(std::begin(kCreative), std::end(kCreative), bytes)) {
@@ -97,22 +107,28 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   }
   if (first == ReadResult::kShort) return ReadRefusal(first);
   view->window_count_ = first_count;
+  view->buffer_count_ = first_count;
   std::copy_n(bytes, std::min<int64_t>(first_count, kPrefixSize), view->prefix_.begin());
 
+  // Past the first window the heads are looked at where the page cache holds them.
+  fileio::MappedWindow mapping;
+  view->mapping_ = &mapping;
   SourceCheck check = view->Walk();
+  view->mapping_ = nullptr;
+  mapping.Unmap();
+  // A file that shrank under the mapping showed zeros past its new end.
+  if (mapping.lost()) check = ReadRefusal(ReadResult::kShort);
   view->head_span_ = kWindowSize;
+  // The reads start from what the window itself holds, the first window as a rule.
+  view->window_bytes_ = bytes;
+  view->window_start_ = view->buffer_start_;
+  view->window_count_ = view->buffer_count_;
   if (!view->merged_) {
     view->checkpoints_ = {};
     view->runs_ = {};
-    view->window_ = {};
-    view->window_count_ = 0;
-  } else {
-    if (view->mapped_) {
-      view->checkpoints_ = {};
-      view->runs_.shrink_to_fit();
-    }
-    // The reads go to the file, which tells them whether it is still there.
-    view->window_count_ = 0;
+  } else if (view->mapped_) {
+    view->checkpoints_ = {};
+    view->runs_.shrink_to_fit();
   }
   return check;
 }
@@ -247,7 +263,12 @@ int64_t SourceView::FollowRun(Mark* head) {
   const int64_t window_end = window_start_ + window_count_;
   int64_t at = head->physical;
   int64_t followed = 0;
+  // The heads lie a stride apart in bytes the cache does not hold yet: those some
+  // strides on are asked for while this one is looked at.
+  constexpr int64_t kAhead = 16;
   while (at + kHeadSize <= window_end && at + run.stride <= size_) {
+    if (at + kAhead * run.stride < window_end)
+      __builtin_prefetch(&window_bytes_[at + kAhead * run.stride - window_start_]);
     const uint32_t word =
         At(at) | At(at + 1) << 8 | At(at + 2) << 16 | static_cast<uint32_t>(At(at + 3)) << 24;
     if (word != expected) break;
@@ -322,7 +343,19 @@ SourceView::ReadResult SourceView::ParseHead(int64_t head, int64_t end, Block* b
 
 SourceView::ReadResult SourceView::Read(int64_t offset, std::span<uint8_t> buffer) {
   if (buffer.empty()) return ReadResult::kOk;
-  if (!merged_) return ReadAt(source_, offset, buffer);
+  if (!merged_) {
+    // What the window holds of the bytes is not read again.
+    const int64_t window_end = window_start_ + window_count_;
+    if (offset >= window_start_ && offset < window_end) {
+      const auto take = static_cast<size_t>(
+          std::min<int64_t>(window_end - offset, static_cast<int64_t>(buffer.size())));
+      std::memcpy(buffer.data(), window_.data() + (offset - window_start_), take);
+      offset += static_cast<int64_t>(take);
+      buffer = buffer.subspan(take);
+      if (buffer.empty()) return ReadResult::kOk;
+    }
+    return ReadAt(source_, offset, buffer);
+  }
   const int64_t sample = offset - kPrefixSize;
   return mapped_ ? ReadMapped(sample, buffer) : ReadWalked(sample, buffer);
 }
@@ -406,7 +439,7 @@ SourceView::ReadResult SourceView::CopyRun(const Run& run, int64_t from, int64_t
         count = std::min(block - whole_low + 1, (data - window_start_) / run.stride + 1);
         first = block - count + 1;
       }
-      CopyStrided(window_.data() + (run.physical + first * run.stride - window_start_), run.length,
+      CopyStrided(window_bytes_ + (run.physical + first * run.stride - window_start_), run.length,
                   run.stride, count, out + (start_of(first) - from));
       if (backward) {
         high -= count;
@@ -480,15 +513,30 @@ SourceView::ReadResult SourceView::Hold(int64_t physical, int64_t count) {
   if (physical >= window_start_ && physical + count <= window_start_ + window_count_) {
     return ReadResult::kOk;
   }
-  const int64_t span = head_span_;
-  const int64_t start = physical / span * span;
-  // A head across the window's end takes the page after it too.
-  const int64_t reach = physical + count > start + span ? span + fileio::kPageSize : span;
-  const int64_t end = std::max(std::min(size_, start + reach), physical + count);
+  auto bounds = [&](int64_t span) {
+    const int64_t start = physical / span * span;
+    // A head across the window's end takes the page after it too.
+    const int64_t reach = physical + count > start + span ? span + fileio::kPageSize : span;
+    return std::pair(start, std::max(std::min(size_, start + reach), physical + count));
+  };
+  if (mapping_ != nullptr) {
+    const auto [start, end] = bounds(head_span_ == kWindowSize ? kMappedSpan : head_span_);
+    if (mapping_->Map(source_, start, static_cast<size_t>(end - start))) {
+      window_bytes_ = mapping_->data();
+      window_start_ = start;
+      window_count_ = end - start;
+      return ReadResult::kOk;
+    }
+    mapping_ = nullptr;  // the file cannot be mapped: it is read
+  }
+  const auto [start, end] = bounds(head_span_);
+  window_bytes_ = window_.data();
   window_start_ = start;
   window_count_ = 0;
+  buffer_start_ = start;
+  buffer_count_ = 0;
   const ReadResult r = ReadAt(source_, start, {window_.data(), static_cast<size_t>(end - start)});
-  if (r == ReadResult::kOk) window_count_ = end - start;
+  if (r == ReadResult::kOk) window_count_ = buffer_count_ = end - start;
   return r;
 }
 
@@ -501,12 +549,12 @@ SourceView::ReadResult SourceView::Copy(int64_t physical, std::span<uint8_t> out
     if (at >= window_start_ && at < window_end) {
       if (backward) {
         const int64_t take = std::min(size, at + 1 - window_start_);
-        std::memcpy(out.data() + (size - take), window_.data() + (at + 1 - take - window_start_),
+        std::memcpy(out.data() + (size - take), window_bytes_ + (at + 1 - take - window_start_),
                     static_cast<size_t>(take));
         out = out.first(static_cast<size_t>(size - take));
       } else {
         const int64_t take = std::min(size, window_end - at);
-        std::memcpy(out.data(), window_.data() + (at - window_start_), static_cast<size_t>(take));
+        std::memcpy(out.data(), window_bytes_ + (at - window_start_), static_cast<size_t>(take));
         physical += take;
         out = out.subspan(static_cast<size_t>(take));
       }

@@ -5,10 +5,12 @@
 // is read byte for byte as it stands; a clean chain of sound, continuation, silence,
 // marker and text blocks is read as the single-block file it stands for (the 26-byte
 // header, one sound block head, every sample in order, a terminator); any other clean
-// chain is refused. The examination walks the heads once and keeps a map of the sound:
-// one entry per run of blocks that hold as many samples each and lie as far apart (an
-// FFmpeg chain of thousands of blocks is one entry), and one per run of silence; the reads
-// find every sample through it without reading a head again. Memory stays flat in the
+// chain is refused. The examination walks the heads once, looking at those past the first
+// window where the page cache holds them rather than reading the sound around them, and
+// keeps a map of the sound: one entry per run of blocks that hold as many samples each
+// and lie as far apart (an FFmpeg chain of thousands of blocks is one entry), and one per
+// run of silence; the reads find every sample through it without reading a head again,
+// and the first of them is given the window the examination read. Memory stays flat in the
 // file's size: a chain too irregular for a small map keeps a checkpoint every 64 KB of
 // file instead, and its reads walk the heads from there.
 
@@ -19,6 +21,7 @@
 
 #include "common/fileio/aligned_buffer.h"
 #include "common/fileio/file_access.h"
+#include "common/fileio/mapped_window.h"
 #include "common/voc/voc.h"
 
 namespace voc {
@@ -111,7 +114,7 @@ class SourceView {
   // or, for a long piece the window does not hold, straight from the file.
   // `backward`: the window that holds its end first.
   ReadResult Copy(int64_t physical, std::span<uint8_t> out, bool backward = false);
-  uint8_t At(int64_t physical) const { return window_.data()[physical - window_start_]; }
+  uint8_t At(int64_t physical) const { return window_bytes_[physical - window_start_]; }
 
   fileio::FileHandle source_ = fileio::kNoFile;
   int64_t size_ = 0;
@@ -127,10 +130,19 @@ class SourceView {
   size_t run_hint_ = 0;           // the run where the latest mapped read ended
   int64_t latest_start_ = 0;      // the first sample of the latest read
   fileio::AlignedBuffer window_;  // page-aligned, so its reads keep their file offsets' places
+  // The bytes of the window from window_start_ on: window_'s, or those of the mapping the
+  // examination looks through.
+  const uint8_t* window_bytes_ = nullptr;
   int64_t window_start_ = 0;
   int64_t window_count_ = 0;  // the bytes it holds
+  // What window_ itself holds, for the reads after the examination: its first window at
+  // first, which they then need not read again.
+  int64_t buffer_start_ = 0;
+  int64_t buffer_count_ = 0;
+  // While the examination looks at the file through a mapping; null where it reads.
+  fileio::MappedWindow* mapping_ = nullptr;
   // What Hold reads for a head: a page after a long block in the examination, else a
-  // whole window.
+  // whole window (a larger one where the examination maps the file).
   int64_t head_span_ = 128 * 1024;
 };
 

@@ -1,6 +1,7 @@
 #include "common/voc/source_view.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -360,35 +361,86 @@ TEST_F(SourceViewTest, ExaminationAndReadsEitherWayTakeOneReadPerWindow) {
     many.insert(many.end(), big.begin() + at, big.begin() + at + 256);
   }
   Put("MANY.VOC", Join({many, kTerminator}));
-
-  fileio::SyscallFaults counts;
-  fileio::ScopedSyscallFaults counting(counts);
-  SourceView view;
-  ASSERT_EQ(Examine("ONE.VOC", &view).verdict, Verdict::kReadable);
-  EXPECT_LE(counts.Count(fileio::Syscall::kPread), 3);
-
-  const int before = counts.Count(fileio::Syscall::kPread);
-  ASSERT_EQ(Examine("MANY.VOC", &view).verdict, Verdict::kReadable);
-  ASSERT_TRUE(view.merged());
   const int64_t size = static_cast<int64_t>(many.size() + 1);
-  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - before, size / (64 * 1024) + 2);
 
-  // Back to front in chunks of 10240: one window for each checkpoint passed.
-  const int start = counts.Count(fileio::Syscall::kPread);
-  Bytes chunk(10240);
-  for (int64_t offset = view.length() - 10240; offset >= kPrefixSize; offset -= 10240) {
-    ASSERT_EQ(view.Read(offset, chunk), ReadResult::kOk);
-  }
-  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - start, size / (64 * 1024) + 2);
+  // Where the file can be mapped, the examination reads its first window alone and looks
+  // at the heads past it in place; where it cannot, it reads them.
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "mapped" : "read");
+    fileio::SyscallFaults counts;
+    if (!mapped) {
+      counts.FailNth(fileio::Syscall::kMap, 1, ENODEV);
+      counts.FailNth(fileio::Syscall::kMap, 2, ENODEV);
+    }
+    fileio::ScopedSyscallFaults counting(counts);
+    SourceView view;
+    ASSERT_EQ(Examine("ONE.VOC", &view).verdict, Verdict::kReadable);
+    EXPECT_LE(counts.Count(fileio::Syscall::kPread), mapped ? 1 : 3);
+    // The run's first batch is the one the examination read.
+    int before = counts.Count(fileio::Syscall::kPread);
+    Bytes batch(128 * 1024 - kPrefixSize);
+    ASSERT_EQ(view.Read(kPrefixSize, batch), ReadResult::kOk);
+    EXPECT_EQ(counts.Count(fileio::Syscall::kPread) - before, mapped ? 0 : 1);
+    EXPECT_TRUE(std::equal(batch.begin(), batch.end(), big.begin()));
 
-  // Front to back in batches of 128 KB, as the converters read.
-  const int forward = counts.Count(fileio::Syscall::kPread);
-  Bytes batch(128 * 1024);
-  for (int64_t offset = kPrefixSize; offset < view.length(); offset += 128 * 1024) {
-    const auto count = std::min<int64_t>(128 * 1024, view.length() - offset);
-    ASSERT_EQ(view.Read(offset, std::span(batch).first(count)), ReadResult::kOk);
+    before = counts.Count(fileio::Syscall::kPread);
+    ASSERT_EQ(Examine("MANY.VOC", &view).verdict, Verdict::kReadable);
+    ASSERT_TRUE(view.merged());
+    EXPECT_LE(counts.Count(fileio::Syscall::kPread) - before, mapped ? 1 : size / (64 * 1024) + 2);
+
+    // Back to front in chunks of 10240: one window for each checkpoint passed.
+    const int start = counts.Count(fileio::Syscall::kPread);
+    Bytes chunk(10240);
+    for (int64_t offset = view.length() - 10240; offset >= kPrefixSize; offset -= 10240) {
+      ASSERT_EQ(view.Read(offset, chunk), ReadResult::kOk);
+    }
+    EXPECT_LE(counts.Count(fileio::Syscall::kPread) - start, size / (64 * 1024) + 2);
+
+    // Front to back in batches of 128 KB, as the converters read: each window once.
+    ASSERT_EQ(Examine("MANY.VOC", &view).verdict, Verdict::kReadable);
+    const int forward = counts.Count(fileio::Syscall::kPread);
+    batch.resize(128 * 1024);
+    for (int64_t offset = kPrefixSize; offset < view.length(); offset += 128 * 1024) {
+      const auto count = std::min<int64_t>(128 * 1024, view.length() - offset);
+      ASSERT_EQ(view.Read(offset, std::span(batch).first(count)), ReadResult::kOk);
+    }
+    EXPECT_LE(counts.Count(fileio::Syscall::kPread) - forward, size / (128 * 1024) + 1);
   }
-  EXPECT_LE(counts.Count(fileio::Syscall::kPread) - forward, size / (64 * 1024) + 2);
+}
+
+// The file shrinks after its size was taken, just before the examination maps the part
+// past its first window: the looks past its new end find zeros, and the examination
+// tells a short file instead of the program ending by SIGBUS.
+TEST_F(SourceViewTest, AFileThatShrinksUnderTheMappingIsShortAndTheFaultHandlerGoesAgain) {
+  const Bytes samples = Samples(600000, 8);
+  Bytes chain = Join({Header(), Sound(Samples(240, 5))});
+  for (size_t at = 0; at + 256 <= samples.size(); at += 256) {
+    chain = Join({chain, Block(2, Bytes(samples.begin() + at, samples.begin() + at + 256))});
+  }
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"one block", Join({Header(), Sound(samples), kTerminator})},
+      {"a chain", Join({chain, kTerminator})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("SRC.VOC", c.file);
+    struct sigaction before = {};
+    sigaction(SIGBUS, nullptr, &before);
+    fileio::SyscallFaults faults;
+    faults.BeforeNth(fileio::Syscall::kMap, 1,
+                     [] { std::filesystem::resize_file("SRC.VOC", 200 * 1024); });
+    fileio::ScopedSyscallFaults installed(faults);
+    SourceView view;
+    EXPECT_EQ(Examine("SRC.VOC", &view).verdict, Verdict::kReadFailed);
+    EXPECT_EQ(fileio::FileError(), fileio::kShortRead);
+    EXPECT_EQ(faults.Count(fileio::Syscall::kMap), 1);
+    struct sigaction after = {};
+    sigaction(SIGBUS, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+  }
 }
 
 TEST_F(SourceViewTest, FailedAndShortReadsAreTold) {
@@ -460,51 +512,59 @@ TEST_F(SourceViewTest, EqualContinuationsAreFollowedAcrossWindowsAndAHeadOutOfTh
   };
   for (const int at : {crossing, inside}) {
     for (const Odd& odd : odds) {
-      SCOPED_TRACE(std::string(odd.name) + " at block " + std::to_string(at));
-      Bytes file = Join({Header(), Sound(first)});
-      Bytes samples = first;
-      for (int i = 0; i < kBlocks; ++i) {
-        if (i == at) {
-          file.insert(file.end(), odd.block.begin(), odd.block.end());
-          if (odd.samples) samples.insert(samples.end(), odd.samples->begin(), odd.samples->end());
+      for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(std::string(odd.name) + " at block " + std::to_string(at) +
+                     (mapped ? ", mapped" : ", read"));
+        Bytes file = Join({Header(), Sound(first)});
+        Bytes samples = first;
+        for (int i = 0; i < kBlocks; ++i) {
+          if (i == at) {
+            file.insert(file.end(), odd.block.begin(), odd.block.end());
+            if (odd.samples)
+              samples.insert(samples.end(), odd.samples->begin(), odd.samples->end());
+            continue;
+          }
+          const Bytes piece = Samples(256, i), block = Block(2, piece);
+          file.insert(file.end(), block.begin(), block.end());
+          samples.insert(samples.end(), piece.begin(), piece.end());
+        }
+        file = Join({file, kTerminator});
+        Put("SRC.VOC", file);
+        SourceView view;
+        fileio::SyscallFaults faults;
+        if (!mapped) faults.FailNth(fileio::Syscall::kMap, 1, ENODEV);
+        std::optional<fileio::ScopedSyscallFaults> installed(std::in_place, faults);
+        const SourceCheck check = Examine("SRC.VOC", &view);
+        installed.reset();
+        if (!odd.samples) {
+          EXPECT_EQ(check.verdict, Verdict::kUnsupported);
+          EXPECT_EQ(check.detail, "block type 8");
           continue;
         }
-        const Bytes piece = Samples(256, i), block = Block(2, piece);
-        file.insert(file.end(), block.begin(), block.end());
-        samples.insert(samples.end(), piece.begin(), piece.end());
+        ASSERT_EQ(check.verdict, Verdict::kReadable);
+        ASSERT_TRUE(view.merged());
+        const Bytes stands_for = StandsFor(samples);
+        ASSERT_EQ(view.length(), static_cast<int64_t>(stands_for.size()));
+        EXPECT_TRUE(std::equal(view.prefix().begin(), view.prefix().end(), stands_for.begin()));
+        // Front to back in batches as the converters read, then back to front in VOCBACK's
+        // chunks.
+        Bytes got(stands_for.size(), 0xEE);
+        std::copy(view.prefix().begin(), view.prefix().end(), got.begin());
+        for (int64_t offset = kPrefixSize; offset < view.length(); offset += kWindow) {
+          const auto count = static_cast<size_t>(std::min(kWindow, view.length() - offset));
+          ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset), count)),
+                    ReadResult::kOk);
+        }
+        EXPECT_EQ(got, stands_for);
+        std::fill(got.begin() + kPrefixSize, got.end(), 0xEE);
+        for (int64_t end = view.length(); end > kPrefixSize; end -= 10240) {
+          const int64_t offset = std::max<int64_t>(kPrefixSize, end - 10240);
+          ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset),
+                                                             static_cast<size_t>(end - offset))),
+                    ReadResult::kOk);
+        }
+        EXPECT_EQ(got, stands_for);
       }
-      file = Join({file, kTerminator});
-      Put("SRC.VOC", file);
-      SourceView view;
-      const SourceCheck check = Examine("SRC.VOC", &view);
-      if (!odd.samples) {
-        EXPECT_EQ(check.verdict, Verdict::kUnsupported);
-        EXPECT_EQ(check.detail, "block type 8");
-        continue;
-      }
-      ASSERT_EQ(check.verdict, Verdict::kReadable);
-      ASSERT_TRUE(view.merged());
-      const Bytes stands_for = StandsFor(samples);
-      ASSERT_EQ(view.length(), static_cast<int64_t>(stands_for.size()));
-      EXPECT_TRUE(std::equal(view.prefix().begin(), view.prefix().end(), stands_for.begin()));
-      // Front to back in batches as the converters read, then back to front in VOCBACK's
-      // chunks.
-      Bytes got(stands_for.size(), 0xEE);
-      std::copy(view.prefix().begin(), view.prefix().end(), got.begin());
-      for (int64_t offset = kPrefixSize; offset < view.length(); offset += kWindow) {
-        const auto count = static_cast<size_t>(std::min(kWindow, view.length() - offset));
-        ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset), count)),
-                  ReadResult::kOk);
-      }
-      EXPECT_EQ(got, stands_for);
-      std::fill(got.begin() + kPrefixSize, got.end(), 0xEE);
-      for (int64_t end = view.length(); end > kPrefixSize; end -= 10240) {
-        const int64_t offset = std::max<int64_t>(kPrefixSize, end - 10240);
-        ASSERT_EQ(view.Read(offset, std::span(got).subspan(static_cast<size_t>(offset),
-                                                           static_cast<size_t>(end - offset))),
-                  ReadResult::kOk);
-      }
-      EXPECT_EQ(got, stands_for);
     }
   }
 }

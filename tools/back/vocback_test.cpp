@@ -362,15 +362,16 @@ TEST_F(VocBackTest, AFailingReadOrWriteLeavesTheEarlierTarget) {
     ASSERT_EQ(Run(pc::CommandLine("IN.VOC OUT.VOC")), shell::kExitOk);
   }
   ASSERT_GT(target_close, 0);
-  // The examination's read, then one for each batch.
-  ASSERT_GE(counted.Count(fileio::Syscall::kPread), 4);
+  // The examination's read, then one for each batch but the front one, which that read
+  // holds already.
+  ASSERT_GE(counted.Count(fileio::Syscall::kPread), 3);
   const struct {
     fileio::Syscall call;
     int nth;
     int error;
     std::string message;
   } cases[] = {
-      // The run's first batch, read from the end, and its last, read from the start.
+      // The run's first batch, read from the end, and its last read, nearer the start.
       {fileio::Syscall::kPread, 2, EIO, "Cannot read IN.VOC: "},
       {fileio::Syscall::kPread, counted.Count(fileio::Syscall::kPread), EIO,
        "Cannot read IN.VOC: "},

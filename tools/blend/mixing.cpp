@@ -80,13 +80,34 @@ bool MixClips(uint8_t a, uint8_t b, float mix_factor) {
   return s > 255.0f || s < 1.0f;
 }
 
+std::optional<MixFixed> MixFixedOf(float mix_factor) {
+  for (int shift = 0; shift <= 6; ++shift) {
+    const double scaled = static_cast<double>(mix_factor) * (1 << shift);  // exact
+    // A signed byte, as the multiply-add takes it.
+    if (!(scaled >= -128.0 && scaled <= 127.0)) return std::nullopt;
+    const int multiplier = static_cast<int>(scaled);
+    if (multiplier != scaled) continue;
+    // The multiply-add's sums, and v with the rounding's half, at the corners.
+    const int unit = 1 << shift;
+    const int most = 255 * unit + 255 * std::max(multiplier, 0);
+    const int least = 255 * std::min(multiplier, 0);
+    const int v_most = 255 * unit + std::max(127 * multiplier, -128 * multiplier) + unit / 2;
+    const int v_least = std::min(127 * multiplier, -128 * multiplier);
+    if (most > 32767 || least < -32768 || v_most > 32767 || v_least < -32768) return std::nullopt;
+    return MixFixed{multiplier, shift};
+  }
+  return std::nullopt;
+}
+
 uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float mix_factor,
                   std::span<uint8_t> out, MixWay way) {
   size_t i = 0;
   uint64_t clipped = 0;
   if (way == MixWay::kWidest && (pc::HasAvx512() || pc::HasAvx2())) {
+    const std::optional<MixFixed> fixed = pc::HasAvx512() ? std::nullopt : MixFixedOf(mix_factor);
     const KernelMixed mixed =
         pc::HasAvx512() ? MixAvx512(a.data(), b.data(), out.size(), mix_factor, out.data())
+        : fixed         ? MixAvx2Fixed(a.data(), b.data(), out.size(), *fixed, out.data())
                         : MixAvx2(a.data(), b.data(), out.size(), mix_factor, out.data());
     i = mixed.done;
     clipped = mixed.clipped;
@@ -111,6 +132,11 @@ std::string_view MixWayName(MixWay way) {
   if (way == MixWay::kWidest && pc::HasAvx512()) return "AVX-512";
   if (way == MixWay::kWidest && pc::HasAvx2()) return "AVX2";
   return "SSE2";
+}
+
+std::string_view MixWayNameFor(float mix_factor) {
+  if (!pc::HasAvx512() && pc::HasAvx2() && MixFixedOf(mix_factor)) return "AVX2 16-bit steps";
+  return MixWayName();
 }
 
 int LongerSource(int64_t size_1, int64_t size_2) { return size_1 >= size_2 ? 1 : 2; }

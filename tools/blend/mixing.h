@@ -30,6 +30,9 @@ uint64_t MixChunk(std::span<const uint8_t> a, std::span<const uint8_t> b, float 
 
 // The way MixChunk takes on this processor, in a few words.
 std::string_view MixWayName(MixWay way = MixWay::kWidest);
+// The widest way for `mix_factor`: on a processor with AVX2 and no AVX-512, a factor that
+// is a whole number over a small power of two takes 16-bit whole-number steps.
+std::string_view MixWayNameFor(float mix_factor);
 
 // 1 when source 1 is at least as long as source 2, else 2.
 int LongerSource(int64_t size_1, int64_t size_2);

@@ -55,5 +55,62 @@ KernelMixed MixAvx2(const uint8_t* a, const uint8_t* b, size_t count, float mix_
   return {done, sum};
 }
 
+KernelMixed MixAvx2Fixed(const uint8_t* a, const uint8_t* b, size_t count, MixFixed fixed,
+                         uint8_t* out) {
+  // Each pair of bytes a, b as unsigned bytes, times 2^shift and the multiplier as signed
+  // ones, added: a * 2^shift + b * multiplier in a 16-bit lane; the 128 of the swing is
+  // taken away after.
+  const auto unit = static_cast<uint8_t>(1 << fixed.shift);
+  const auto multiplier = static_cast<uint8_t>(static_cast<int8_t>(fixed.multiplier));
+  const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(unit | multiplier << 8));
+  const __m256i swing = _mm256_set1_epi16(static_cast<int16_t>(128 * fixed.multiplier));
+  const __m128i shift = _mm_cvtsi32_si128(fixed.shift);
+  // v / 2^shift rounded half to even: a half less one added, and one more where the
+  // quotient rounded down is odd. Without a shift v is the value itself.
+  const bool rounds = fixed.shift > 0;
+  const __m256i half =
+      _mm256_set1_epi16(static_cast<int16_t>(rounds ? (1 << (fixed.shift - 1)) - 1 : 0));
+  const __m256i one = _mm256_set1_epi16(rounds ? 1 : 0);
+  // s > 255 and s < 1, in steps of 2^-shift.
+  const __m256i above = _mm256_set1_epi16(static_cast<int16_t>(255 << fixed.shift));
+  const __m256i below = _mm256_set1_epi16(static_cast<int16_t>(1 << fixed.shift));
+  const __m256i lowest = _mm256_set1_epi8(1);
+  const __m256i zero = _mm256_setzero_si256();
+  auto sums = [&](__m256i pairs) {
+    return _mm256_sub_epi16(_mm256_maddubs_epi16(pairs, weights), swing);
+  };
+  auto rounded = [&](__m256i v) {
+    const __m256i odd = _mm256_and_si256(_mm256_sra_epi16(v, shift), one);
+    return _mm256_sra_epi16(_mm256_add_epi16(_mm256_add_epi16(v, half), odd), shift);
+  };
+  auto outside = [&](__m256i v) {
+    return _mm256_or_si256(_mm256_cmpgt_epi16(v, above), _mm256_cmpgt_epi16(below, v));
+  };
+  // A byte lane counts one step at most, so 255 steps fill it: then it goes into the
+  // four 64-bit sums.
+  constexpr size_t kStepsPerCount = 255;
+  __m256i totals = zero;
+  size_t done = 0;
+  while (done + 32 <= count) {
+    __m256i lanes = zero;
+    for (size_t steps = 0; steps < kStepsPerCount && done + 32 <= count; ++steps, done += 32) {
+      const __m256i in_a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + done));
+      const __m256i in_b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + done));
+      // Within each 128-bit half: its first eight pairs, then its last eight; the packs
+      // put them back in their order.
+      const __m256i low = sums(_mm256_unpacklo_epi8(in_a, in_b));
+      const __m256i high = sums(_mm256_unpackhi_epi8(in_a, in_b));
+      lanes = _mm256_sub_epi8(lanes, _mm256_packs_epi16(outside(low), outside(high)));
+      // The unsigned pack clips to 0..255, and the least clip is 1.
+      const __m256i mixed = _mm256_packus_epi16(rounded(low), rounded(high));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_max_epu8(mixed, lowest));
+    }
+    totals = _mm256_add_epi64(totals, _mm256_sad_epu8(lanes, zero));
+  }
+  alignas(32) uint64_t counts[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(counts), totals);
+  return {done, counts[0] + counts[1] + counts[2] + counts[3]};
+}
+
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace blend

@@ -14,12 +14,10 @@ inline __m256i ScaleEight(__m128i centred, __m256 factor) {
   return _mm256_cvtps_epi32(_mm256_mul_ps(wide, factor));
 }
 
-// Sixteen centred samples in 16-bit lanes: p = s * multiplier, then p / 2^shift rounded
-// half to even: `half` (a half less one) added, and `one` more where the quotient rounded
-// down is odd.
-inline __m256i ScaleSixteen(__m128i centred, __m256i multiplier, __m128i shift, __m256i half,
-                            __m256i one) {
-  const __m256i product = _mm256_mullo_epi16(_mm256_cvtepi8_epi16(centred), multiplier);
+// Sixteen products p of centred samples and the multiplier in 16-bit lanes: p / 2^shift
+// rounded half to even: `half` (a half less one) added, and `one` more where the quotient
+// rounded down is odd.
+inline __m256i RoundSixteen(__m256i product, __m128i shift, __m256i half, __m256i one) {
   const __m256i odd = _mm256_and_si256(_mm256_sra_epi16(product, shift), one);
   return _mm256_sra_epi16(_mm256_add_epi16(_mm256_add_epi16(product, half), odd), shift);
 }
@@ -83,20 +81,26 @@ Avx2Scaled ScaleAvx2(uint8_t* bytes, size_t count, float volume_factor, ClipRang
 }
 
 Avx2Scaled ScaleAvx2Fixed(uint8_t* bytes, size_t count, FixedFactor factor, ClipRange range) {
-  const __m256i multiplier = _mm256_set1_epi16(static_cast<int16_t>(factor.multiplier));
+  // The multiplier (below 256) in every other byte: a multiply-add of unsigned and signed
+  // bytes gives the products of the even samples, or of the odd ones, as 16-bit lanes;
+  // they stay within +-32640.
+  const auto multiplier = static_cast<char>(factor.multiplier);
+  const __m256i even = _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint8_t>(multiplier)));
+  const __m256i odd = _mm256_slli_epi16(even, 8);
   const __m128i shift = _mm_cvtsi32_si128(factor.shift);
   // Without a shift the product is the value itself.
   const bool rounds = factor.shift > 0;
   const __m256i half =
       _mm256_set1_epi16(static_cast<int16_t>(rounds ? (1 << (factor.shift - 1)) - 1 : 0));
   const __m256i one = _mm256_set1_epi16(rounds ? 1 : 0);
+  // The pack gives each 128-bit half's eight even results, then its eight odd ones: put
+  // back in turn.
+  const __m256i order = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8,
+                                         1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
   return ScaleSteps(bytes, count, range, [&](__m256i centred) {
-    const __m256i low = ScaleSixteen(_mm256_castsi256_si128(centred), multiplier, shift, half, one);
-    const __m256i high =
-        ScaleSixteen(_mm256_extracti128_si256(centred, 1), multiplier, shift, half, one);
-    // The pack works within each 128-bit half: its 64-bit quarters come out as low 0,
-    // high 0, low 1, high 1.
-    return _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);
+    const __m256i evens = RoundSixteen(_mm256_maddubs_epi16(even, centred), shift, half, one);
+    const __m256i odds = RoundSixteen(_mm256_maddubs_epi16(odd, centred), shift, half, one);
+    return _mm256_shuffle_epi8(_mm256_packs_epi16(evens, odds), order);
   });
 }
 

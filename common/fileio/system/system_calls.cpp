@@ -2,6 +2,7 @@
 
 #include "common/fileio/system_calls.h"
 
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -19,6 +20,11 @@ ssize_t Pread(int fd, void* data, size_t size, off_t offset) {
   return ::pread(fd, data, size, offset);
 }
 ssize_t Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+void* Map(int fd, size_t size, off_t offset) {
+  void* const start = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, offset);
+  return start == MAP_FAILED ? nullptr : start;
+}
+int Unmap(void* start, size_t size) { return ::munmap(start, size); }
 off_t Lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 int Close(int fd) { return ::close(fd); }
 int Unlink(const char* path) { return ::unlink(path); }

@@ -1,5 +1,6 @@
 #include "common/fileio/testing/syscall_faults.h"
 
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -84,6 +85,12 @@ ssize_t Pread(int fd, void* data, size_t size, off_t offset) {
 ssize_t Write(int fd, const void* data, size_t size) {
   return Injected(Syscall::kWrite, &size) ? -1 : ::write(fd, data, size);
 }
+void* Map(int fd, size_t size, off_t offset) {
+  if (Injected(Syscall::kMap)) return nullptr;
+  void* const start = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, offset);
+  return start == MAP_FAILED ? nullptr : start;
+}
+int Unmap(void* start, size_t size) { return ::munmap(start, size); }
 off_t Lseek(int fd, off_t offset, int whence) {
   return Injected(Syscall::kLseek) ? -1 : ::lseek(fd, offset, whence);
 }

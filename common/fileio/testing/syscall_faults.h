@@ -30,8 +30,9 @@ enum class Syscall {
   kCarry,      // owner, mode, ACL and attributes carried to a new file, or its mode set
   kPread,      // a read at an offset, the position kept
   kAllocate,   // the room for a file rewritten in place reserved
+  kMap,        // part of a file mapped into memory to be looked at
 };
-inline constexpr int kSyscallKinds = 15;
+inline constexpr int kSyscallKinds = 16;
 
 class SyscallFaults {
  public:

@@ -84,6 +84,7 @@ SdlWindow::SdlWindow(std::string title)
 }
 
 SdlWindow::~SdlWindow() {
+  x11_.reset();
   if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -184,6 +185,22 @@ ViewRect SdlWindow::View() const {
 }
 
 bool SdlWindow::PrepareSurface() {
+  if (!x11_failed_) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (!stale_ && x11_ != nullptr && x11_->width() == w && x11_->height() == h) return true;
+    x11_.reset();
+    x11_ = X11Picture::For(window_, w, h);
+    if (x11_ != nullptr) {
+      scaled_w_ = w;
+      scaled_h_ = h;
+      scaler_.Reset(LayOut(mode_, w, h), x11_->target());
+      stale_ = false;
+      return true;
+    }
+    x11_failed_ = true;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (!stale_ && surface == surface_ && scaled_w_ == surface->w && scaled_h_ == surface->h) {
@@ -228,9 +245,18 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   colours_ = colours;
   for (int y = 0; y < kHeight; ++y) {
     const size_t at = static_cast<size_t>(y) * kWidth;
-    if (!recolour && !overlaid_[y] && std::memcmp(&pixels[at], &pixels_[at], kWidth) == 0) continue;
-    std::memcpy(&pixels_[at], &pixels[at], kWidth);
-    for (size_t i = at; i < at + kWidth; ++i) frame_[i] = colours[pixels[i] & 15];
+    size_t begin = at;
+    size_t end = at + kWidth;
+    if (!recolour && !overlaid_[y]) {
+      // Only the span of the row that changed.
+      if (std::memcmp(&pixels[at], &pixels_[at], kWidth) == 0) continue;
+      while (pixels[begin] == pixels_[begin]) ++begin;
+      while (pixels[end - 1] == pixels_[end - 1]) --end;
+    }
+    for (size_t i = begin; i < end; ++i) {
+      pixels_[i] = pixels[i];
+      frame_[i] = colours[pixels[i] & 15];
+    }
     overlaid_[y] = false;
   }
   const auto overlay = [&](int top, int bottom) {
@@ -254,6 +280,10 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   if (!PrepareSurface()) return;
   const std::vector<ViewRect> changed = scaler_.Draw(frame_);
   if (changed.empty()) return;
+  if (x11_ != nullptr) {
+    x11_->Show(changed, scaler_);
+    return;
+  }
   std::vector<SDL_Rect> rects;
   rects.reserve(changed.size());
   for (const ViewRect& r : changed) {

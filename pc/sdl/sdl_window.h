@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pc/sdl/sdl_window_scale.h"
 #include "pc/sdl/sdl_window_scaler.h"
 #include "pc/sdl/sdl_window_view.h"
+#include "pc/sdl/x11_picture.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -22,7 +24,8 @@ namespace pc::sdl {
 // one; Ctrl+F11 switches, and a window that is neither fullscreen nor maximised then takes
 // the new mode's opening size) and placed as LayOut says, black around it. The frame is
 // scaled on the CPU straight into the window's own pixels, and only the rows and
-// columns that changed go to the display. The system pointer is hidden over the window;
+// columns that changed go to the display; on X11 those pixels are shared with the server,
+// which copies each repeated row itself (X11Picture). The system pointer is hidden over the window;
 // the mouse pointer and the text cursor of a line input are drawn over the picture,
 // never into the screen's pixels.
 //
@@ -80,8 +83,11 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   ScaleMode mode_ = ScaleMode::kSharp;
   WindowFrame frame_size_;  // the window manager's frame, learnt as the window opened
-  // The pixels the scaler paints: the window's surface when it has 32-bit pixels with
-  // 8-bit channels, else `shadow_`, copied onto the window's surface.
+  // The pixels the scaler paints: on X11 `x11_` (rows shared with the server), else the
+  // window's surface when it has 32-bit pixels with 8-bit channels, else `shadow_`,
+  // copied onto the window's surface.
+  std::unique_ptr<X11Picture> x11_;
+  bool x11_failed_ = false;  // X11 gave no shared picture once: the surface from then on
   SDL_Surface* surface_ = nullptr;
   SDL_Surface* shadow_ = nullptr;
   bool stale_ = true;

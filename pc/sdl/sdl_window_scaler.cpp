@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pc/graphics_screen.h"
 
 namespace pc::sdl {
@@ -11,9 +15,6 @@ namespace {
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
 
-// The weighted mean of `count` 0x00RRGGBB colours, `stride` apart, with weights out of
-// 256: red and blue in one product, green in another (each channel times 256 still fits
-// below the next).
 // The weighted mean of two 0x00RRGGBB colours with weights out of 256 that sum to 256.
 inline uint32_t Mix2(uint32_t a, uint32_t b, uint32_t weight_a, uint32_t weight_b) {
   const uint32_t red_blue = (a & 0x00FF00FF) * weight_a + (b & 0x00FF00FF) * weight_b + 0x00800080;
@@ -21,6 +22,50 @@ inline uint32_t Mix2(uint32_t a, uint32_t b, uint32_t weight_a, uint32_t weight_
   return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
 }
 
+// out[0 .. count) = colour.
+inline void Fill(uint32_t* out, int count, uint32_t colour) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a store: a run of background is most of a row.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+  for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+#endif
+  for (; x < count; ++x) out[x] = colour;
+}
+
+// out[x] = Mix2(a[x], b[x], weight_a, weight_b) | alpha for x in [begin, end).
+void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight_a, uint32_t weight_b,
+             uint32_t alpha, uint32_t* out, int begin, int end) {
+  int x = begin;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane: the same sums as Mix2 (at most
+  // 255 x 256 + 128, so they fit), the same rounding.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(weight_a));
+  const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(weight_b));
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i top = _mm_set1_epi32(static_cast<int>(alpha));
+  const auto mix = [&](__m128i pa, __m128i pb) {
+    const __m128i sum =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, wa), _mm_mullo_epi16(pb, wb)), half);
+    return _mm_srli_epi16(sum, 8);
+  };
+  for (; x + 4 <= end; x += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i low = mix(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_packus_epi16(low, high), top));
+  }
+#endif
+  for (; x < end; ++x)
+    out[x] = (a[x] == b[x] ? a[x] : Mix2(a[x], b[x], weight_a, weight_b)) | alpha;
+}
+
+// The weighted mean of `count` 0x00RRGGBB colours, `stride` apart, with weights out of
+// 256: red and blue in one product, green in another (each channel times 256 still fits
+// below the next).
 inline uint32_t Mix(const uint32_t* colours, int stride, const uint16_t* weights, int count) {
   uint32_t red_blue = 0x00800080;  // rounding
   uint32_t green = 0x00008000;
@@ -101,6 +146,16 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
       seen[r] = true;
     }
   }
+  source_row_.resize(static_cast<size_t>(std::max(target.height, 0)));
+  for (int y = 0; y < target.height; ++y) source_row_[y] = y;
+  if (in_window && target.shared_rows) {
+    // The other window rows that show one screen row alone repeat its home.
+    for (int y = 0; y < layout_.view.h; ++y) {
+      if (rows_.count[y] != 1 || home_[y]) continue;
+      source_row_[layout_.view.y + y] =
+          static_cast<int>((scaled_row_[rows_.first[y]] - target.pixels) / target.pitch);
+    }
+  }
   last_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
   dirty_begin_.assign(kHeight, 0);
   dirty_end_.assign(kHeight, 0);
@@ -110,25 +165,34 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
 void FrameScaler::ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end) {
   const uint32_t* in = frame.data() + static_cast<size_t>(row) * kWidth;
   uint32_t* out = scaled_row_[row];
-  for (int x = begin; x < end; ++x) {
-    const uint32_t* colours = in + columns_.first[x];
+  for (int x = begin; x < end;) {
+    const int first = columns_.first[x];
+    const uint32_t* colours = in + first;
     const int count = columns_.count[x];
-    // Most window columns take one screen column, or two of the same colour (a run of
-    // background, a stroke): those need no weights.
-    if (count == 1 || (count == 2 && colours[0] == colours[1])) {
-      out[x] = colours[0];
-    } else if (count == 2) {
-      const uint16_t* weights = &columns_.weights[columns_.offset[x]];
-      out[x] = Mix2(colours[0], colours[1], weights[0], weights[1]);
-    } else {
-      out[x] = Mix(colours, 1, &columns_.weights[columns_.offset[x]], count);
+    bool one_colour = true;
+    for (int t = 1; t < count && one_colour; ++t) one_colour = colours[t] == colours[0];
+    if (one_colour) {
+      // Most window columns lie in a run of screen pixels of one colour (background, a
+      // stroke): every window column up to the first that reaches past the run is that
+      // colour.
+      int past = first + count;
+      while (past < kWidth && in[past] == colours[0]) ++past;
+      const int stop = past < kWidth ? std::min(end, columns_.reach_begin[past]) : end;
+      Fill(out + x, stop - x, colours[0]);
+      x = stop;
+      continue;
     }
+    const uint16_t* weights = &columns_.weights[columns_.offset[x]];
+    out[x] = count == 2 ? Mix2(colours[0], colours[1], weights[0], weights[1])
+                        : Mix(colours, 1, weights, count);
+    ++x;
   }
 }
 
 void FrameScaler::WriteRow(int y, int begin, int end) {
   const int width = layout_.view.w;
   if (home_[y]) return;  // its screen row was scaled straight into it
+  if (source_row_[layout_.view.y + y] != layout_.view.y + y) return;  // the display repeats it
   const uint32_t* rows = scaled_row_[rows_.first[y]];
   const uint16_t* weights = &rows_.weights[rows_.offset[y]];
   const int count = rows_.count[y];
@@ -155,11 +219,7 @@ void FrameScaler::WriteRow(int y, int begin, int end) {
       std::memcpy(out + begin, rows + begin, static_cast<size_t>(end - begin) * sizeof(uint32_t));
       return;
     }
-    for (int x = begin; x < end; ++x) {
-      const uint32_t a = rows[x];
-      const uint32_t b = next[x];
-      out[x] = (a == b ? a : Mix2(a, b, upper, lower)) | alpha;
-    }
+    MixRows(rows, next, upper, lower, alpha, out, begin, end);
     return;
   }
   for (int x = begin; x < end; ++x) {
@@ -195,8 +255,18 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     }
     dirty_begin_[r] = columns_.reach_begin[left];
     dirty_end_[r] = columns_.reach_end[right];
-    ScaleRow(r, frame, dirty_begin_[r], dirty_end_[r]);
+    std::memcpy(last_.data() + static_cast<size_t>(r) * kWidth, now, kWidth * sizeof(uint32_t));
   }
+  // Each screen row is scaled just before the first window row that takes it, so the
+  // rows a window row mixes are still in the cache.
+  int unscaled = 0;
+  const auto scale_to = [&](int end_row) {
+    for (; unscaled < end_row; ++unscaled) {
+      if (dirty_begin_[unscaled] < dirty_end_[unscaled]) {
+        ScaleRow(unscaled, frame, dirty_begin_[unscaled], dirty_end_[unscaled]);
+      }
+    }
+  };
   // Window rows in runs: each run one rectangle as wide as its widest change.
   ViewRect run{};
   const auto close_run = [&] {
@@ -204,6 +274,7 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     run = ViewRect{};
   };
   for (int y = 0; y < view.h; ++y) {
+    scale_to(rows_.first[y] + rows_.count[y]);
     int begin = view.w;
     int end = 0;
     for (int t = 0; t < rows_.count[y]; ++t) {
@@ -227,7 +298,7 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     }
   }
   close_run();
-  std::copy(frame.begin(), frame.end(), last_.begin());
+  scale_to(kHeight);
   if (whole_) {
     changed.assign(1, ViewRect{0, 0, target_.width, target_.height});
     whole_ = false;

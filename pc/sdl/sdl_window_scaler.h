@@ -19,6 +19,9 @@ struct PixelTarget {
   int green_shift = 8;
   int blue_shift = 0;
   uint32_t alpha = 0;
+  // The display copies rows itself: a window row that repeats another one is then not
+  // written, and SourceRow tells where its pixels are.
+  bool shared_rows = false;
 };
 
 // Scales 640 x 350 frames of 0x00RRGGBB pixels into window pixels as a PictureLayout
@@ -31,6 +34,9 @@ class FrameScaler {
   void Reset(const PictureLayout& layout, const PixelTarget& target);
   // Paints `frame` (640 x 350) and returns the window rectangles it changed.
   std::vector<ViewRect> Draw(std::span<const uint32_t> frame);
+  // The target row that holds window row `y`'s pixels: `y` itself unless the target
+  // shares rows and `y` repeats that one.
+  int SourceRow(int y) const { return source_row_[static_cast<size_t>(y)]; }
 
  private:
   // One axis of the box filter in fixed point: window pixel i takes `count[i]` screen
@@ -57,6 +63,7 @@ class FrameScaler {
   // Each screen row's scaled pixels: in `scaled_`, or in the window row that is its home.
   std::vector<uint32_t*> scaled_row_;
   std::vector<bool> home_;        // per window row: it holds its screen row's scaled pixels
+  std::vector<int> source_row_;   // per target row: SourceRow
   std::vector<uint32_t> last_;    // the frame painted last
   std::vector<int> dirty_begin_;  // per screen row: window columns to repaint, or empty
   std::vector<int> dirty_end_;

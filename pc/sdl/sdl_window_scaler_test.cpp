@@ -141,6 +141,55 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
   }
 }
 
+// With rows shared, the scaler writes each repeated row once and the display copies it
+// (as the X server does): what the display then shows is the picture a scaler writing
+// every row draws, after a whole frame and after a changed one.
+TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
+  auto before = Frame(0x0000AA);
+  for (int y = 30; y < 200; ++y) before[y * kWidth + 100] = kWhite;
+  auto after = before;
+  for (int y = 40; y < 300; ++y) after[y * kWidth + 333] = 0xAA5500;
+  for (int x = 0; x < kWidth; ++x) after[349 * kWidth + x] = kWhite;
+  const struct {
+    ScaleMode mode;
+    int w, h;
+  } cases[] = {{ScaleMode::kSharp, 1280, 960},
+               {ScaleMode::kSharp, 2880, 2160},
+               {ScaleMode::kSharp, 1001, 777},
+               {ScaleMode::kInteger, 1920, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const PictureLayout layout = LayOut(c.mode, c.w, c.h);
+    Window window(c.w, c.h);
+    PixelTarget target = window.target();
+    target.shared_rows = true;
+    FrameScaler scaler;
+    scaler.Reset(layout, target);
+    Window shown(c.w, c.h);
+    int shared = 0;
+    const auto show = [&](const std::vector<ViewRect>& rects) {
+      for (const ViewRect& r : rects) {
+        for (int y = r.y; y < r.y + r.h; ++y) {
+          shared += scaler.SourceRow(y) != y;
+          for (int x = r.x; x < r.x + r.w; ++x) {
+            shown.pixels[static_cast<size_t>(y) * (c.w + 3) + x] =
+                window.at(x, scaler.SourceRow(y));
+          }
+        }
+      }
+    };
+    for (const auto* frame : {&before, &after}) {
+      show(scaler.Draw(*frame));
+      Window fresh(c.w, c.h);
+      FrameScaler fresh_scaler;
+      fresh_scaler.Reset(layout, fresh.target());
+      fresh_scaler.Draw(*frame);
+      ASSERT_EQ(shown.pixels, fresh.pixels);
+    }
+    EXPECT_GT(shared, 0) << "repeated rows come from their first";
+  }
+}
+
 TEST(SdlWindowScalerTest, PixelsGoInTheTargetsChannelOrder) {
   Window window(640, 480);
   PixelTarget target = window.target();

@@ -42,10 +42,9 @@ Container ReadFile(const std::filesystem::path& path) {
 // An empty folder of the running test's own, below the temporary folder:
 // PREFIX_PID_TEST.
 inline std::filesystem::path FreshTestFolder(std::string_view prefix) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      (std::string(prefix) + "_" + std::to_string(getpid()) + "_" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 (std::string(prefix) + "_" + std::to_string(getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -69,6 +69,30 @@ TEST_F(VocGainTest, ConvertsWholeFilesInChunksAndPatchesTheLength) {
   }
 }
 
+// Someone at a terminal sees the count after every chunk; in pipe mode nobody does, and
+// it is drawn once, as the run leaves it.
+TEST_F(VocGainTest, TheCountRisesChunkByChunkOnlyWhereSomeoneWatches) {
+  const Bytes source = MakeVocOfLength(32 + 3 * 8192 + 100);
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "pipe mode");
+    machine_.text.watched = watched;
+    WriteFile("IN.VOC", source);
+    ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+    // Each count the frames showed, in turn, from the prefix this run wrote first.
+    std::vector<std::string> counts;
+    for (const pc::TextScreen& frame : machine_.text.frames()) {
+      const std::string cells = FrameText(frame, 8 + 11 + 12, 8 + 11, 8);
+      const std::string shown = cells.substr(0, cells.find(' '));
+      if (shown.empty() || shown.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (shown == "32") counts.clear();
+      if (counts.empty() || counts.back() != shown) counts.push_back(shown);
+    }
+    const std::vector<std::string> every_chunk = {"32", "8224", "16416", "24608", "24708"};
+    const std::vector<std::string> once = {"32", "24708"};
+    EXPECT_EQ(counts, watched ? every_chunk : once);
+  }
+}
+
 TEST_F(VocGainTest, ShowsTheStatusLines) {
   WriteFile("IN.VOC", MakeVocOfLength(1000));
   ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);

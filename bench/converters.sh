@@ -7,6 +7,11 @@
 # the CPU VOCGAIN uses against SoX's, and the start of `vocgain --version` against `true`.
 # First it says which way each converter's transform takes on this processor.
 #
+# cp copies in the kernel (copy_file_range), with no copy through the program. Its time
+# differs between the two kinds of file by how they were written, not by their layout:
+# SoX writes in 4 KB pieces, which the page cache keeps in small pages, slower to read
+# than FFmpeg's file; each converter is set beside cp of the same file, read alike.
+#
 # The trials are interleaved (each round runs every command once, in turn, starting at a
 # different one each round) and the best of them counts, so a busy moment of the machine hits all commands alike. Peak memory is
 # a converter's largest resident set in one more run, under GNU time.

@@ -84,6 +84,11 @@ SourceCheck ReadRefusal(ReadResult result) {
 }  // namespace
 
 SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceView* view) {
+  return Examine(source, size, view, /*map=*/true);
+}
+
+SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceView* view,
+                                bool map) {
   *view = SourceView();
   view->source_ = source;
   view->size_ = size;
@@ -112,12 +117,13 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
 
   // Past the first window the heads are looked at where the page cache holds them.
   fileio::MappedWindow mapping;
-  view->mapping_ = &mapping;
-  SourceCheck check = view->Walk();
+  view->mapping_ = map ? &mapping : nullptr;
+  const SourceCheck check = view->Walk();
   view->mapping_ = nullptr;
   mapping.Unmap();
-  // A file that shrank under the mapping showed zeros past its new end.
-  if (mapping.lost()) check = ReadRefusal(ReadResult::kShort);
+  // Zeros stood for a page past the file's new end, where it shrank, or for one the disk
+  // could not give: the walk by reads tells which, as it tells every other failure.
+  if (mapping.lost()) return Examine(source, size, view, /*map=*/false);
   view->head_span_ = kWindowSize;
   // The reads start from what the window itself holds, the first window as a rule.
   view->window_bytes_ = bytes;

@@ -89,6 +89,8 @@ class SourceView {
     int64_t sample_count = 0;  // samples it adds to the sound
   };
 
+  // `map`: the heads past the first window looked at through a mapping of the file.
+  static SourceCheck Examine(fileio::FileHandle source, int64_t size, SourceView* view, bool map);
   SourceCheck Walk();
   // What the extended or new-format block at `head` holds, in a user's words.
   std::string WordsForFormat(int64_t head, int type, int64_t next);

@@ -409,8 +409,8 @@ TEST_F(SourceViewTest, ExaminationAndReadsEitherWayTakeOneReadPerWindow) {
 }
 
 // The file shrinks after its size was taken, just before the examination maps the part
-// past its first window: the looks past its new end find zeros, and the examination
-// tells a short file instead of the program ending by SIGBUS.
+// past its first window: the looks past its new end find zeros instead of the program
+// ending by SIGBUS, and the walk by reads that follows tells a short file.
 TEST_F(SourceViewTest, AFileThatShrinksUnderTheMappingIsShortAndTheFaultHandlerGoesAgain) {
   const Bytes samples = Samples(600000, 8);
   Bytes chain = Join({Header(), Sound(Samples(240, 5))});

@@ -81,8 +81,14 @@ GraphicsScreen::FrameState GraphicsScreen::FrameNow() const {
   return state;
 }
 
-void GraphicsScreen::Present() {
+void GraphicsScreen::Present(FrameTime when) {
   if (!active_ || (shown_any_ && !FrameChanged())) return;
+  if (shown_any_ && when != FrameTime::kNow) {
+    const int64_t due = last_frame_nanos_ + kFrameNanos;
+    if (when == FrameTime::kIfDue && clock_.Nanos() < due) return;
+    // The sleep may end early for input; the frame still waits for its time.
+    for (int64_t now = clock_.Nanos(); now < due; now = clock_.Nanos()) Sleep(due - now);
+  }
   ShowFrame();
   ++frames_;
   shown_ = FrameNow();
@@ -91,31 +97,16 @@ void GraphicsScreen::Present() {
   last_frame_nanos_ = clock_.Nanos();
 }
 
-void GraphicsScreen::PresentIfDue() {
-  if (!active_ || (shown_any_ && !FrameChanged())) return;
-  if (shown_any_ && clock_.Nanos() - last_frame_nanos_ < kFrameNanos) return;
-  Present();
-}
-
-void GraphicsScreen::PresentWhenDue() {
-  if (!active_ || (shown_any_ && !FrameChanged())) return;
-  if (shown_any_) {
-    const int64_t due = last_frame_nanos_ + kFrameNanos;
-    // The sleep may end early for input; the frame still waits for its time.
-    for (int64_t now = clock_.Nanos(); now < due; now = clock_.Nanos()) Sleep(due - now);
-  }
-  Present();
+void GraphicsScreen::PollInput() {
+  ReadInput();
+  Present(FrameTime::kIfDue);
 }
 
 void GraphicsScreen::WaitForInput(int64_t timeout_nanos) {
-  if (active_ && (!shown_any_ || FrameChanged())) {
-    const int64_t due = last_frame_nanos_ + kFrameNanos;
-    const int64_t now = clock_.Nanos();
-    if (!shown_any_ || now >= due) {
-      Present();
-    } else {
-      timeout_nanos = std::min(timeout_nanos, due - now);
-    }
+  Present(FrameTime::kIfDue);
+  // A changed frame that is not due yet: the sleep wakes for it.
+  if (active_ && shown_any_ && FrameChanged()) {
+    timeout_nanos = std::min(timeout_nanos, last_frame_nanos_ + kFrameNanos - clock_.Nanos());
   }
   Sleep(timeout_nanos);
 }

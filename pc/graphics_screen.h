@@ -166,17 +166,26 @@ class GraphicsScreen {
   // The mouse whose pointer is drawn over the picture while it is visible; null: none.
   void set_pointer(const Mouse* mouse) { pointer_mouse_ = mouse; }
 
-  // Shows the frame now if it changed since the last one shown (or was lost, Expose).
-  void Present();
-  // Shows the frame if it changed and a frame time has passed since the last one: called
-  // at every poll of the keyboard or the mouse, so a frame never shows half a step.
-  void PresentIfDue();
-  // Shows the frame if it changed, first waiting (on the clock, not for the display) until
-  // a frame time has passed since the last one shown.
-  void PresentWhenDue();
+  // When a changed frame goes to the display.
+  enum class FrameTime {
+    kNow,      // at once
+    kIfDue,    // only if a frame time has passed since the last one shown
+    kWhenDue,  // once a frame time has passed, waited for on the clock (not the display)
+  };
+  // The one point where frames go to the display: shows the frame if it changed since
+  // the last one shown (or was lost, Expose), at the time `when` says. The input calls
+  // below go through it, so a program that draws and then polls or waits is shown.
+  void Present(FrameTime when = FrameTime::kNow);
   // The display lost the picture (exposed, resized): the next frame is shown even if
   // nothing changed.
   void Expose() { exposed_ = true; }
+
+  // --- Input -------------------------------------------------------------------------------
+
+  // Reads the input the host has pending, without waiting, then shows a changed frame if
+  // it is due: the keyboard's and the mouse's polls come here, so a frame never shows
+  // half a step.
+  void PollInput();
   // Waits for input without spinning: shows a changed frame when it is due, then sleeps
   // until input may have come or `timeout_nanos` have passed, waking early for a frame
   // that is still to be shown. The caller looks for a key or a click afterwards.
@@ -191,6 +200,8 @@ class GraphicsScreen {
   virtual void ShowFrame() {}
   // Sleeps for `nanos` or until input arrives, whichever is first. Here: the clock waits.
   virtual void Sleep(int64_t nanos);
+  // Reads the host's pending input without waiting. Nothing here.
+  virtual void ReadInput() {}
 
   // The mouse whose pointer a frame shows, when it is visible.
   const Mouse* pointer() const { return pointer_mouse_; }

@@ -190,7 +190,7 @@ TEST_F(GraphicsScreenTest, FramesGoOutOnlyWhenSomethingChangedAndAtMost60ASecond
   // A program drawing every millisecond and polling after each step, for one second.
   for (int ms = 0; ms < 1000; ++ms) {
     screen.Point(ms % 640, 10, ms % 16);
-    screen.PresentIfDue();
+    screen.PollInput();
     clock.Advance(1'000'000);
   }
   EXPECT_GE(screen.frames(), 58u);
@@ -203,7 +203,7 @@ TEST_F(GraphicsScreenTest, FramesGoOutOnlyWhenSomethingChangedAndAtMost60ASecond
   // Nothing changed since: neither a wait nor a poll shows a frame.
   const uint64_t drawn = screen.frames();
   for (int i = 0; i < 100; ++i) {
-    screen.PresentIfDue();
+    screen.PollInput();
     screen.WaitForInput(10'000'000);
   }
   EXPECT_EQ(screen.frames(), drawn);

@@ -19,7 +19,8 @@ struct Art {
 
 // The console fonts' digits and a few capitals give one another's picture to a reader
 // (8 as 6 or 0, 7 as "?", 9 as 3, V as Y, A and K as lower-case letters): these are drawn
-// here with open shapes that keep apart, in the same 2-pixel strokes. V is as wide as the
+// here with open shapes that keep apart, in the same 2-pixel strokes; 7's bar has a
+// serif at its left, which no "?" has. V is as wide as the
 // cell at its top, so that it narrows over its whole height. "I" has full bars and "l" a
 // tail, where the console's differ by one pixel, ";" a tail of four pixels, where the
 // console's differs from ":" by two, and "y" a straight descender ending in a bar, where
@@ -28,7 +29,7 @@ constexpr Art k8x14[] = {
     {"25789AKV", 2, R"(
 .#####.. #######. #######. .#####.. .#####.. ..###... ##...##. ##.....#
 ##...##. ##...... #######. ##...##. ##...##. .##.##.. ##...##. ##.....#
-.....##. ##...... .....##. ##...##. ##...##. ##...##. ##..##.. .##...##
+.....##. ##...... ##...##. ##...##. ##...##. ##...##. ##..##.. .##...##
 .....##. ##...... .....##. .##.##.. ##...##. ##...##. ##.##... .##...##
 ....##.. #.####.. ....##.. ..###... ##...##. ##...##. ####.... .##...##
 ...##... ##...##. ....##.. .##.##.. .######. #######. ####.... ..##.##.

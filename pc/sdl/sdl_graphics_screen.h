@@ -10,7 +10,7 @@ namespace pc::sdl {
 
 // The graphics screen shown in the SDL window: entering the mode opens the window,
 // leaving it hides the window. Frames go to the window as GraphicsScreen paces them; a
-// wait for input sleeps on the window's events.
+// poll for input reads the window's events, a wait sleeps on them.
 class SdlGraphicsScreen final : public GraphicsScreen {
  public:
   SdlGraphicsScreen(Clock& clock, Speaker& speaker, SdlWindow& window, SdlEvents& events);
@@ -26,6 +26,7 @@ class SdlGraphicsScreen final : public GraphicsScreen {
  protected:
   void ShowFrame() override;
   void Sleep(int64_t nanos) override;
+  void ReadInput() override { Pump(); }
 
  private:
   SdlWindow& window_;

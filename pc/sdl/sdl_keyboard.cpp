@@ -14,8 +14,7 @@ constexpr int64_t kWaitSliceNanos = 250'000'000;
 bool SdlKeyboard::Ended() const { return screen_.events().closed() || PendingStopSignal() != 0; }
 
 std::optional<Key> SdlKeyboard::Poll() {
-  screen_.Pump();
-  screen_.PresentIfDue();
+  screen_.PollInput();
   if (Ended()) return Key::Char(keys::kEsc);
   return screen_.events().TakeKey();
 }

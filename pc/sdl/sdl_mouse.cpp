@@ -2,9 +2,6 @@
 
 namespace pc::sdl {
 
-void SdlMouse::Update() {
-  screen_.Pump();
-  screen_.PresentIfDue();
-}
+void SdlMouse::Update() { screen_.PollInput(); }
 
 }  // namespace pc::sdl

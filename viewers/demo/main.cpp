@@ -150,7 +150,7 @@ int WriteFilePngs(const std::string& directory, int argc, char** argv) {
     if (!name || !wave::AskResolution(screen, state)) return 1;
     if (i == 0 && !written(graphics.screen, "vocview_prompts.png")) return 1;
     state.file_name = *name;
-    if (!wave::SetUpFile(screen, state)) return 1;
+    if (!wave::SetUpFile(screen, state, wave::OpenFile(state.file_name, state.source))) return 1;
     wave::ShowFinalValue(screen, state);
     viewer::PressAnyKeyBox(screen);
     if (!written(graphics.screen, std::string("vocview_") + argv[i] + ".png")) return 1;

@@ -183,7 +183,7 @@ TEST_F(LiveTraceTest, EveryFrameOfTheSweepShowsTheCentrePointsWhite) {
   // Frames go out at the keyboard's polls, as the window's keyboard sends them.
   keyboard.on_poll = [&](long poll) {
     sweeping = poll >= 2;
-    graphics.screen.PresentIfDue();
+    graphics.screen.PollInput();
   };
   graphics.screen.on_frame = [&](const pc::GraphicsScreen& frame) {
     if (!sweeping) return;

@@ -58,27 +58,22 @@ void StatisticsLine(kit::GraphicsKit& kit, int row, std::string_view label, int 
 
 }  // namespace
 
-std::string WhyNotOpened(std::string_view name) {
-  // A pipe or a device is never opened: reading it could wait for ever.
+Opening OpenFile(std::string_view name, voc::Source& source) {
+  source.Close();
   const fileio::NameKind kind = fileio::KindOfName(name);
   if (kind == fileio::NameKind::kOther) {
-    return text::NamedText{"Cannot open ", std::string(name), ": not a regular file"}.Whole();
+    return {false, text::NamedText{"Cannot open ", std::string(name), ": not a regular file"}};
   }
-  if (kind == fileio::NameKind::kDirectory) return DirectoryText(name).Whole();
-  const fileio::FileHandle file = fileio::FileOpen(name, fileio::Access::kRead);
-  if (file == fileio::kNoFile)
-    return fileio::FailureText("open", name, fileio::FileError()).Whole();
-  fileio::FileClose(file);
-  return {};
+  if (kind == fileio::NameKind::kDirectory) return {true, DirectoryText(name)};
+  // A name that leads nowhere is tried too: the system's answer gives the DOS error.
+  std::string_view step;
+  if (const int error = source.Open(name, &step); error != 0) {
+    return {kind == fileio::NameKind::kFile, fileio::FailureText(step, name, error)};
+  }
+  return {true, std::nullopt};
 }
 
-bool CanOpen(pc::Console& console, std::string_view name) {
-  const std::string why = WhyNotOpened(name);
-  if (!why.empty()) console.Error(why);
-  return why.empty();
-}
-
-bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
+bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state, const Opening& opening) {
   kit::GraphicsKit& kit = screen.kit;
   pc::GraphicsScreen& graphics = *screen.graphics();
   state.page_buffer.assign(static_cast<size_t>(state.resolution) * viewer::kScreenWidth,
@@ -87,13 +82,7 @@ bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state) {
   graphics.FilledBox(1, 262, 640, 352, 3);
   viewer::DrawGraphArea(screen);
 
-  std::string_view step;
-  if (fileio::KindOfName(state.file_name) == fileio::NameKind::kDirectory) {
-    return Refuse(screen, state, DirectoryText(state.file_name));
-  }
-  if (const int error = state.source.Open(state.file_name, &step); error != 0) {
-    return Refuse(screen, state, step, error);
-  }
+  if (opening.refusal) return Refuse(screen, state, *opening.refusal);
   // The file layer's offsets are 32-bit: a larger file is drawn as far as they reach.
   if (state.source.too_large()) {
     screen.machine.console.Message(

@@ -4,9 +4,12 @@
 // area and GraphArea, the file opened read-only and recognised, the statistics lines,
 // the controls and the credit line.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/text/named_text.h"
+#include "common/voc/source.h"
 #include "pc/colours.h"
 #include "pc/console.h"
 #include "viewers/common/viewer_screen.h"
@@ -20,17 +23,25 @@ inline constexpr int kStatisticsAttribute = pc::Attribute(pc::kWhite, pc::kCyan)
 // The credit line at pixel (451, 338).
 inline constexpr std::string_view kCreditLine = "VOC Sound Suite 1993";
 
-// Why `name` cannot be opened for reading ("Cannot open NAME: File not found (53)", the
-// name as messages show it), or empty when it can. Nothing is read.
-std::string WhyNotOpened(std::string_view name);
+// What looking a name up and opening it told.
+struct Opening {
+  // A regular file or a directory: a Resolution is asked for it (devices, pipes and
+  // names that lead nowhere are not found).
+  bool found = false;
+  // Why it cannot be drawn ("Cannot open NAME: File not found (53)"); empty when it is
+  // open.
+  std::optional<text::NamedText> refusal;
+};
 
-// True when `name` can be opened for reading; otherwise why not goes to the console as
-// an error.
-bool CanOpen(pc::Console& console, std::string_view name);
+// Looks `name` up once and, when it is a regular file, opens it read-only into `source`,
+// whose handle then serves the whole file. A pipe or a device is never opened (reading
+// it could wait for ever), nor a directory.
+Opening OpenFile(std::string_view name, voc::Source& source);
 
-// Sets up the file `state.file_name` at `state.resolution`; on return the file is open.
-// False when it cannot be opened or read: then the beep has sounded, the file is closed,
-// state.message says why and so does an error on the console.
-bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state);
+// Sets up the file `state.file_name`, as OpenFile opened it into `state.source`, at
+// `state.resolution`; on return the file is open. False when it was refused or cannot
+// be read: then the beep has sounded, the file is closed, state.message says why and so
+// does an error on the console.
+bool SetUpFile(viewer::ViewerScreen& screen, WaveState& state, const Opening& opening);
 
 }  // namespace wave

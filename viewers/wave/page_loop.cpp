@@ -65,7 +65,9 @@ PageEnd CutToRemaining(WaveState& state, size_t n) {
 // whole, at a frame time after the last frame. Pages so follow at most one a frame time
 // (60 a second) on the program's clock; nothing waits for the display itself, so a
 // hidden or minimised window does not hold the drawing up.
-void ShowWholePage(viewer::ViewerScreen& screen) { screen.graphics()->PresentWhenDue(); }
+void ShowWholePage(viewer::ViewerScreen& screen) {
+  screen.graphics()->Present(pc::GraphicsScreen::FrameTime::kWhenDue);
+}
 
 // Reads the next page into the PageBuffer and gives the count of bytes it holds. A file
 // cut short while it is drawn ends where it now ends: the page holds what the read gave,

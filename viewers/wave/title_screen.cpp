@@ -1,9 +1,7 @@
 #include "viewers/wave/title_screen.h"
 
-#include "common/fileio/file_access.h"
 #include "common/text/shown_name.h"
 #include "viewers/common/graph_area.h"
-#include "viewers/wave/file_setup.h"
 #include "viewers/wave/resolution.h"
 
 namespace wave {
@@ -61,17 +59,6 @@ void ShowGivenName(viewer::ViewerScreen& screen, const std::string& name) {
   pc::GraphicsScreen& graphics = *screen.graphics();
   graphics.Locate(kNameRow + 1, kNameEchoColumn + 1);
   graphics.Print(text::ShortenedName(text::EscapedName(name), kColumns - kNameEchoColumn - 1));
-}
-
-bool FileFound(viewer::ViewerScreen& screen, const std::string& name) {
-  // Only regular files count as files: devices, pipes and sockets are not found.
-  const fileio::NameKind kind = fileio::KindOfName(name);
-  if (kind == fileio::NameKind::kNone || kind == fileio::NameKind::kOther) {
-    screen.machine.console.Error(WhyNotOpened(name));
-    Beep(screen);
-    return false;
-  }
-  return true;
 }
 
 bool AskResolution(viewer::ViewerScreen& screen, WaveState& state) {

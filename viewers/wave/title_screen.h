@@ -23,10 +23,6 @@ std::optional<std::string> AskFileName(viewer::ViewerScreen& screen);
 // from the left when the row cannot hold it).
 void ShowGivenName(viewer::ViewerScreen& screen, const std::string& name);
 
-// True when the name is a file that FileExists finds; otherwise the beep sounds and why
-// goes to the console as an error.
-bool FileFound(viewer::ViewerScreen& screen, const std::string& name);
-
 // "Enter Resolution (1-50): " and the line typed from cell (27, 23); Resolution becomes
 // its value, or 50 with one beep. False when no key can come any more.
 bool AskResolution(viewer::ViewerScreen& screen, WaveState& state);

@@ -37,13 +37,13 @@ enum class FileEnd { kNext, kNoMoreKeys, kNotOpened };
 
 // Shows one found file at a Resolution asked for it, or given.
 FileEnd ViewFile(viewer::ViewerScreen& screen, WaveState& state,
-                 const std::optional<int>& resolution) {
+                 const std::optional<int>& resolution, const Opening& opening) {
   if (resolution) {
     ShowGivenResolution(screen, state, *resolution);
   } else if (!AskResolution(screen, state)) {
     return FileEnd::kNoMoreKeys;
   }
-  if (!SetUpFile(screen, state)) return FileEnd::kNotOpened;
+  if (!SetUpFile(screen, state, opening)) return FileEnd::kNotOpened;
   if (state.page_buffer.empty()) {
     ShowFinalValue(screen, state);
   } else {
@@ -60,12 +60,20 @@ FileEnd ViewFile(viewer::ViewerScreen& screen, WaveState& state,
 }  // namespace
 
 int VocView(pc::Machine& machine, const std::optional<FirstFile>& first) {
-  // A file of the command line that cannot be opened ends the program before any window.
-  if (first && !CanOpen(machine.console, first->name)) return kFileRefused;
+  // Each file is looked up and opened once, its handle kept for its pages. A file of the
+  // command line that cannot be opened ends the program before any window.
+  WaveState state;
+  Opening opening;
+  if (first) {
+    opening = OpenFile(first->name, state.source);
+    if (opening.refusal) {
+      machine.console.Error(opening.refusal->Whole());
+      return kFileRefused;
+    }
+  }
   viewer::ViewerScreen screen(machine, viewer::kVocViewDesign);
   if (!viewer::PassStartCheck(screen)) return viewer::kMonitorRefused;
   viewer::SetUpScreen(screen);
-  WaveState state;
   viewer::DrawGraphArea(screen);
   std::optional<FirstFile> given = first;
   int status = 0;
@@ -84,10 +92,17 @@ int VocView(pc::Machine& machine, const std::optional<FirstFile>& first) {
     state.file_name = *name;
     const bool from_command_line = given.has_value();
     given.reset();
+    if (!from_command_line) opening = OpenFile(state.file_name, state.source);
     FileEnd end = FileEnd::kNotOpened;
-    if (FileFound(screen, state.file_name)) end = ViewFile(screen, state, resolution);
+    if (opening.found) {
+      end = ViewFile(screen, state, resolution, opening);
+    } else {
+      // No file of that name: why goes to the console, and the name prompt comes back.
+      screen.machine.console.Error(opening.refusal->Whole());
+      Beep(screen);
+    }
     if (end == FileEnd::kNoMoreKeys) break;
-    // The file of the command line went away, or cannot be read, since it was looked at.
+    // The file of the command line cannot be read.
     if (end == FileEnd::kNotOpened && from_command_line) {
       status = kFileRefused;
       break;

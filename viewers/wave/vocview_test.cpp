@@ -52,6 +52,7 @@ class ProbeKeyboard final : public pc::Keyboard {
   }
   std::optional<pc::Key> Wait() override {
     at_wait.emplace_back(screen_.pixels().begin(), screen_.pixels().end());
+    if (on_wait) on_wait(at_wait.size());
     before_wait.push_back(last_poll_);
     shape_at_wait.push_back(mouse_.visible() ? mouse_.shape() : -1);
     return keys_.Wait();
@@ -60,8 +61,9 @@ class ProbeKeyboard final : public pc::Keyboard {
 
   std::vector<Pixels> at_wait;
   std::vector<Pixels> before_wait;
-  std::vector<int> shape_at_wait;  // -1: the pointer was hidden
-  long snapshot_poll = 0;          // the screen at this poll goes to at_snapshot_poll
+  std::vector<int> shape_at_wait;             // -1: the pointer was hidden
+  long snapshot_poll = 0;                     // the screen at this poll goes to at_snapshot_poll
+  std::function<void(size_t waits)> on_wait;  // called at every Wait, with the waits so far
   Pixels at_snapshot_poll;
 
  private:
@@ -666,6 +668,37 @@ TEST_F(VocViewTest, AFileOfTheCommandLineThatCannotBeOpenedEndsWithStatusOne) {
     EXPECT_EQ(graphics_.screen.changes(), 0u);  // no window was opened for it
   }
   EXPECT_NE(kFileRefused, 0);
+}
+
+// The file is opened once, when its name is given: removed while the Resolution is
+// asked, it is still drawn whole from that handle.
+TEST_F(VocViewTest, AFileIsDrawnFromTheHandleOpenedForItsName) {
+  const struct {
+    bool command_line;
+    size_t wait;  // the first wait at the Resolution prompt
+  } cases[] = {{true, 1}, {false, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    WriteFile("F.VOC", SoundBlasterHeader() + std::string(640 * 2, '\x90'));
+    probe_.at_wait.clear();
+    probe_.on_wait = [&](size_t waits) {
+      if (waits == c.wait) {
+        ASSERT_TRUE(std::filesystem::remove("F.VOC"));
+      }
+    };
+    if (!c.command_line) Type("f.voc\r");
+    Type("2\r");
+    CharAfterPolls(640, 'x');  // the box
+    Type("\r");
+    ASSERT_EQ(VocView(machine_, c.command_line ? std::optional(FirstFile{"f.voc", std::nullopt})
+                                               : std::nullopt),
+              0);
+    EXPECT_FALSE(std::filesystem::exists("F.VOC"));
+    EXPECT_TRUE(hm_.console.errors.empty());
+    const Pixels& p = Finished();
+    EXPECT_EQ(CellText(p, kit::KitFont(3), 30, 21, 5, 15), " 1312");
+    EXPECT_EQ(Graphed(p), " 1312   ");
+  }
 }
 
 // A file that shrinks while it is drawn: the pages end at its new end.

@@ -51,14 +51,16 @@ TEST(KitFontsTest, NoTwoGlyphsOfAFontLookAlike) {
   struct Case {
     int font;
     int named_pairs;  // pixels the named look-alike pairs must differ in at least
+    std::vector<std::pair<char, char>> own;  // look-alikes of this font's shapes, also named
   };
   const Case cases[] = {
       // Ten: as much as E's foot and longer middle bar add to F, a stroke of the bold face.
-      {1, 10},
-      // Five: the foot of five pixels that alone tells E from F in the small face.
-      {2, 5},
+      {1, 10, {}},
+      // Five: the foot of five pixels that alone tells E from F in the small face. The 8 x 8
+      // shapes' g, B and S read as 9, 8 and 5 at this size.
+      {2, 5, {{'g', '9'}, {'B', '8'}, {'S', '5'}}},
       // Six: a stroke of the regular face (the standard 8 x 14 E and F differ by seven).
-      {3, 6},
+      {3, 6, {}},
   };
   // Every other pair differs in at least two pixels: a mark of two pixels shows at 1x (the
   // standard 8 x 14 shapes tell ':' from ';' by two), and at 2x it is four times as large.
@@ -69,8 +71,10 @@ TEST(KitFontsTest, NoTwoGlyphsOfAFontLookAlike) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
     const auto font = KitFont(c.font);
-    for (const auto& [a, b] : named) {
-      EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), c.named_pairs) << a << b;
+    for (const auto& pairs : {std::span<const std::pair<char, char>>(named), std::span(c.own)}) {
+      for (const auto& [a, b] : pairs) {
+        EXPECT_GE(Distance(GlyphOf(font, a), GlyphOf(font, b)), c.named_pairs) << a << b;
+      }
     }
     for (int a = 0; a < 256; ++a) {
       for (int b = a + 1; b < 256; ++b) {
@@ -232,10 +236,10 @@ TEST(KitFontsTest, SmallFontKeepsSevenRowsAtTheTop) {
     EXPECT_TRUE(std::all_of(glyph.begin() + 7, glyph.end(), [](uint8_t r) { return r == 0; }))
         << code;
   }
-  // 'A' is the 8 x 8 shape without its blank last row; 'g' keeps its descender.
+  // 'A' is the 8 x 8 shape without its blank last row; 'y' keeps its descender.
   const auto a8 = pc::fonts::Glyph8x8('A');
   EXPECT_TRUE(std::equal(a8.begin(), a8.begin() + 7, GlyphOf(font, 'A').begin()));
-  EXPECT_EQ(GlyphOf(font, 'g')[6], pc::fonts::Glyph8x8('g')[7]);
+  EXPECT_EQ(GlyphOf(font, 'y')[6], pc::fonts::Glyph8x8('y')[7]);
 }
 
 TEST(KitFontsTest, BoldLettersLeaveAGapToTheirNeighbour) {
@@ -286,10 +290,12 @@ TEST(KitFontsTest, SmallLettersWithDescendersSitOnTheBaselineAsLowerCase) {
   }
   EXPECT_FALSE(
       std::equal(GlyphOf(font, 'p').begin(), GlyphOf(font, 'p').end(), GlyphOf(font, 'r').begin()));
-  for (const char c : std::string_view("gy")) {
-    EXPECT_EQ(GlyphOf(font, c)[6], pc::fonts::Glyph8x8(c)[7]) << c;  // the tail's bottom
-    EXPECT_EQ(GlyphOf(font, c)[5], pc::fonts::Glyph8x8(c)[6]) << c;
-  }
+  EXPECT_EQ(GlyphOf(font, 'y')[6], pc::fonts::Glyph8x8('y')[7]);  // the tail's bottom
+  EXPECT_EQ(GlyphOf(font, 'y')[5], pc::fonts::Glyph8x8('y')[6]);
+  // 'g' is drawn: its tail closes to the left under a stem that runs down the right.
+  EXPECT_NE(GlyphOf(font, 'g')[6] & 0x40, 0);
+  EXPECT_EQ(GlyphOf(font, 'g')[6] & 0x02, 0);
+  for (int row = 2; row <= 5; ++row) EXPECT_NE(GlyphOf(font, 'g')[row] & 0x02, 0) << row;
   // 'j': its dot on row 0, the hook on the baseline.
   EXPECT_NE(GlyphOf(font, 'j')[0], 0);
   EXPECT_EQ(GlyphOf(font, 'j')[1], 0);

@@ -118,7 +118,7 @@ SourceCheck SourceView::Examine(fileio::FileHandle source, int64_t size, SourceV
   // Past the first window the heads are looked at where the page cache holds them.
   fileio::MappedWindow mapping;
   view->mapping_ = map ? &mapping : nullptr;
-  const SourceCheck check = view->Walk();
+  SourceCheck check = view->Walk();
   view->mapping_ = nullptr;
   mapping.Unmap();
   // Zeros stood for a page past the file's new end, where it shrank, or for one the disk

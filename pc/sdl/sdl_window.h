@@ -8,9 +8,9 @@
 
 #include "pc/graphics_screen.h"
 #include "pc/mouse.h"
+#include "pc/sdl/sdl_pointer_shapes.h"
 #include "pc/sdl/sdl_window_scale.h"
 #include "pc/sdl/sdl_window_scaler.h"
-#include "pc/sdl/sdl_window_view.h"
 #include "pc/sdl/x11_picture.h"
 
 struct SDL_Window;

@@ -119,4 +119,11 @@ std::vector<std::vector<Tap>> AxisTaps(int source, int whole, int output) {
   return taps;
 }
 
+ScreenPoint WindowToScreen(int wx, int wy, const ViewRect& view) {
+  if (view.w <= 0 || view.h <= 0) return {};
+  const int x = static_cast<int>((static_cast<int64_t>(wx - view.x) * kWidth) / view.w);
+  const int y = static_cast<int>((static_cast<int64_t>(wy - view.y) * kHeight) / view.h);
+  return ScreenPoint{std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)};
+}
+
 }  // namespace pc::sdl

@@ -4,9 +4,24 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/sdl/sdl_window_view.h"
-
 namespace pc::sdl {
+
+// Where the 640 x 350 screen appears in a window (LayOut places it), in window pixels.
+struct ViewRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const ViewRect&) const = default;
+};
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+// The screen pixel under window point (wx, wy) when the screen fills `view`; points
+// outside the picture give its nearest edge pixel.
+ScreenPoint WindowToScreen(int wx, int wy, const ViewRect& view);
 
 // How the 640 x 350 screen becomes window pixels.
 enum class ScaleMode {

@@ -156,5 +156,24 @@ TEST(SdlWindowScaleTest, ModesAreNamedAsVocScaleNamesThem) {
   EXPECT_EQ(ScaleModeNamed(""), std::nullopt);
 }
 
+TEST(SdlWindowScaleTest, WindowPointsMapBackToScreenPixels) {
+  struct Case {
+    int wx, wy;
+    ViewRect view;
+    ScreenPoint screen;
+  };
+  const ViewRect plain{0, 0, 640, 480};
+  const ViewRect boxed{180, 0, 640, 480};  // a wide window: bars left and right
+  const Case cases[] = {
+      {0, 0, plain, {0, 0}},         {639, 479, plain, {639, 349}},
+      {320, 240, plain, {320, 175}}, {100, 352, plain, {100, 256}},  // 352 * 350 / 480
+      {180, 0, boxed, {0, 0}},       {500, 240, boxed, {320, 175}},
+      {10, 10, boxed, {0, 7}},       {990, 600, boxed, {639, 349}},  // off the picture
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowToScreen(c.wx, c.wy, c.view), c.screen) << c.wx << "," << c.wy;
+  }
+}
+
 }  // namespace
 }  // namespace pc::sdl

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "pc/sdl/sdl_window_scale.h"
-#include "pc/sdl/sdl_window_view.h"
 
 namespace pc::sdl {
 

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "pc/sdl/sdl_window_scaler.h"
-#include "pc/sdl/sdl_window_view.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "pc/sdl/sdl_window_view.h"
+#include "pc/sdl/sdl_pointer_shapes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,13 +46,6 @@ ShapePixel At(int shape, int px, int py) {
 }
 
 }  // namespace
-
-ScreenPoint WindowToScreen(int wx, int wy, const ViewRect& view) {
-  if (view.w <= 0 || view.h <= 0) return {};
-  const int x = static_cast<int>((static_cast<int64_t>(wx - view.x) * kWidth) / view.w);
-  const int y = static_cast<int>((static_cast<int64_t>(wy - view.y) * kHeight) / view.h);
-  return ScreenPoint{std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)};
-}
 
 void DrawPointer(std::span<uint32_t> frame, int x, int y, int shape) {
   // The hourglass's hot spot is its middle, the arrow's its tip.

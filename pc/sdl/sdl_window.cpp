@@ -189,9 +189,13 @@ bool SdlWindow::PrepareSurface() {
     int w = 0;
     int h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);
-    if (!stale_ && x11_ != nullptr && x11_->width() == w && x11_->height() == h) return true;
-    x11_.reset();
-    x11_ = X11Picture::For(window_, w, h);
+    const bool same_size = x11_ != nullptr && x11_->width() == w && x11_->height() == h;
+    if (!stale_ && same_size) return true;
+    // A picture of the window's size serves again; another size needs new shared memory.
+    if (!same_size) {
+      x11_.reset();
+      x11_ = X11Picture::For(window_, w, h);
+    }
     if (x11_ != nullptr) {
       scaled_w_ = w;
       scaled_h_ = h;
@@ -245,18 +249,28 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   colours_ = colours;
   for (int y = 0; y < kHeight; ++y) {
     const size_t at = static_cast<size_t>(y) * kWidth;
-    size_t begin = at;
-    size_t end = at + kWidth;
+    const uint8_t* now = &pixels[at];
+    uint8_t* before = &pixels_[at];
+    int begin = 0;
+    int end = kWidth;
     if (!recolour && !overlaid_[y]) {
-      // Only the span of the row that changed.
-      if (std::memcmp(&pixels[at], &pixels_[at], kWidth) == 0) continue;
-      while (pixels[begin] == pixels_[begin]) ++begin;
-      while (pixels[end - 1] == pixels_[end - 1]) --end;
+      // Only the span of the row that changed, found eight pixels at a time.
+      if (std::memcmp(now, before, kWidth) == 0) continue;
+      const auto eight_alike = [&](int x) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, now + x, 8);
+        std::memcpy(&b, before + x, 8);
+        return a == b;
+      };
+      while (eight_alike(begin)) begin += 8;
+      while (now[begin] == before[begin]) ++begin;
+      while (eight_alike(end - 8)) end -= 8;
+      while (now[end - 1] == before[end - 1]) --end;
     }
-    for (size_t i = begin; i < end; ++i) {
-      pixels_[i] = pixels[i];
-      frame_[i] = colours[pixels[i] & 15];
-    }
+    std::memcpy(before + begin, now + begin, static_cast<size_t>(end - begin));
+    uint32_t* coloured = &frame_[at];
+    for (int x = begin; x < end; ++x) coloured[x] = colours[now[x] & 15];
     overlaid_[y] = false;
   }
   const auto overlay = [&](int top, int bottom) {

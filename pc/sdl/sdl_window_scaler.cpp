@@ -250,12 +250,17 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     int right = kWidth - 1;
     if (!whole_) {
       if (std::memcmp(now, before, kWidth * sizeof(uint32_t)) == 0) continue;
+      // The changed span, found four pixels at a time.
+      while (std::memcmp(now + left, before + left, 4 * sizeof(uint32_t)) == 0) left += 4;
       while (now[left] == before[left]) ++left;
+      while (std::memcmp(now + right - 3, before + right - 3, 4 * sizeof(uint32_t)) == 0)
+        right -= 4;
       while (now[right] == before[right]) --right;
     }
     dirty_begin_[r] = columns_.reach_begin[left];
     dirty_end_[r] = columns_.reach_end[right];
-    std::memcpy(last_.data() + static_cast<size_t>(r) * kWidth, now, kWidth * sizeof(uint32_t));
+    std::memcpy(last_.data() + static_cast<size_t>(r) * kWidth + left, now + left,
+                static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
   }
   // Each screen row is scaled just before the first window row that takes it, so the
   // rows a window row mixes are still in the cache.

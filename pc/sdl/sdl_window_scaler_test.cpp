@@ -190,6 +190,46 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
   }
 }
 
+// A window row across the edge of two screen rows is each channel's weighted mean of
+// the two, rounded, for any colours (the sharp picture at 1280 x 960: whole columns, rows
+// boxed from three each).
+TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) {
+  auto frame = Frame(0);
+  uint32_t seed = 11;
+  for (uint32_t& p : frame) {
+    seed = seed * 1103515245 + 12345;
+    p = (seed >> 4) & 0x00FFFFFF;
+  }
+  const PictureLayout layout = LayOut(ScaleMode::kSharp, 1280, 960);
+  ASSERT_EQ(layout.view, (ViewRect{0, 0, 1280, 960}));
+  Window window(1280, 960);
+  FrameScaler scaler;
+  scaler.Reset(layout, window.target());
+  scaler.Draw(frame);
+  const auto taps = AxisTaps(kHeight, layout.whole_y, 960);
+  const int total = layout.whole_y * kHeight;
+  int mixed = 0;
+  for (int y = 0; y < 960; ++y) {
+    if (taps[y].size() != 2) continue;
+    ++mixed;
+    // The weights out of 256, the heavier taking what rounding left over.
+    uint32_t w0 = static_cast<uint32_t>((taps[y][0].weight * 256 + total / 2) / total);
+    uint32_t w1 = static_cast<uint32_t>((taps[y][1].weight * 256 + total / 2) / total);
+    (w0 >= w1 ? w0 : w1) += 256 - w0 - w1;
+    for (int x = 0; x < 1280; ++x) {
+      const uint32_t a = frame[taps[y][0].source * kWidth + x / 2];
+      const uint32_t b = frame[taps[y][1].source * kWidth + x / 2];
+      uint32_t expected = 0;
+      for (const int shift : {0, 8, 16}) {
+        const uint32_t mean = (((a >> shift) & 0xFF) * w0 + ((b >> shift) & 0xFF) * w1 + 128) >> 8;
+        expected |= mean << shift;
+      }
+      ASSERT_EQ(window.at(x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_GT(mixed, 300);
+}
+
 TEST(SdlWindowScalerTest, PixelsGoInTheTargetsChannelOrder) {
   Window window(640, 480);
   PixelTarget target = window.target();

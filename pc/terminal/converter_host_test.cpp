@@ -90,8 +90,9 @@ class PtyRun {
       } else {
         unsetenv("TERM");
       }
-      _exit(RunConverter("vocgain", [] { return true; },
-                         [program](Machine& machine) { return program(machine, CommandLine()); }));
+      _exit(RunConverter(
+          "vocgain", [] { return true; },
+          [program](Machine& machine) { return program(machine, CommandLine()); }));
     }
     EXPECT_GT(pid_, 0);
     close(go[0]);
@@ -172,8 +173,9 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
     char name[] = "vocgain", first[] = "a.voc", second[] = "b c.voc";
     char* argv[] = {name, first, second, nullptr};
     const CommandLine command_line = CommandLine::FromArguments(3, argv);
-    _exit(RunConverter("vocgain", [] { return true; },
-                       [&](Machine& machine) { return CountKeys(machine, command_line); }));
+    _exit(RunConverter(
+        "vocgain", [] { return true; },
+        [&](Machine& machine) { return CountKeys(machine, command_line); }));
   }
   ASSERT_GT(pid, 0);
   close(in[0]);

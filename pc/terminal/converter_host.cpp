@@ -167,13 +167,16 @@ Machine& ConverterHost::machine() { return parts_->machine; }
 
 StdConsole& ConverterHost::console() { return parts_->console; }
 
-int RunConverter(std::string_view name, bool wants_window, FunctionRef<int(Machine&)> program) {
+int RunConverter(std::string_view name, FunctionRef<bool()> read_command_line,
+                 FunctionRef<int(Machine&)> program) {
   const auto say = [name](std::string_view text) { WriteErrorLine(name, text); };
   // A second stop signal ends the process at once; it still leaves this line.
   SetStopLine(std::string(name) + ": interrupted");
   int status = kExitFailure;
-  // The whole start is inside: a machine that cannot be built fails like a run.
+  // The whole start is inside: a command line that cannot be read, or a machine that
+  // cannot be built, fails like a run.
   try {
+    const bool wants_window = read_command_line();
     std::string error;
     std::unique_ptr<ConverterHost> host = ConverterHost::Create(name, &error, !wants_window);
     if (host == nullptr) {

@@ -36,11 +36,13 @@ class ConverterHost {
   std::unique_ptr<Parts> parts_;
 };
 
-// A converter's main(): builds the host, runs `program` on its machine, gives the terminal
-// back and returns the program's status. A terminal too small, or an error that escapes
-// the program, is reported on standard error with a status of 1. Without `wants_window`
-// (help, a refused line, a plain tool run: main has read its command line) the host is a
-// plain one and no terminal is looked at.
-int RunConverter(std::string_view name, bool wants_window, FunctionRef<int(Machine&)> program);
+// A converter's main(): reads the command line once through `read_command_line`, which
+// says whether the run needs the window, builds the host, runs `program` on its machine,
+// gives the terminal back and returns the program's status. A terminal too small is
+// reported on standard error with a status of 1; an error that escapes the reading or the
+// program ("out of memory" among them) with a status of 2. Without the window (help, a
+// refused line, a plain tool run) the host is a plain one and no terminal is looked at.
+int RunConverter(std::string_view name, FunctionRef<bool()> read_command_line,
+                 FunctionRef<int(Machine&)> program);
 
 }  // namespace pc::terminal

@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -88,8 +90,9 @@ class PtyRun {
       } else {
         unsetenv("TERM");
       }
-      _exit(RunConverter("vocgain", true,
-                         [program](Machine& machine) { return program(machine, CommandLine()); }));
+      _exit(RunConverter(
+          "vocgain", [] { return true; },
+          [program](Machine& machine) { return program(machine, CommandLine()); }));
     }
     EXPECT_GT(pid_, 0);
     close(go[0]);
@@ -170,8 +173,9 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
     char name[] = "vocgain", first[] = "a.voc", second[] = "b c.voc";
     char* argv[] = {name, first, second, nullptr};
     const CommandLine command_line = CommandLine::FromArguments(3, argv);
-    _exit(RunConverter("vocgain", true,
-                       [&](Machine& machine) { return CountKeys(machine, command_line); }));
+    _exit(RunConverter(
+        "vocgain", [] { return true; },
+        [&](Machine& machine) { return CountKeys(machine, command_line); }));
   }
   ASSERT_GT(pid, 0);
   close(in[0]);
@@ -188,6 +192,44 @@ TEST(ConverterHostTest, PipeModeTakesKeysFromStandardInputAndDrawsNothing) {
   EXPECT_EQ(WEXITSTATUS(status), 106);
   close(out[0]);
   close(err[0]);
+}
+
+// A command line that cannot be read (no memory for its words, say) ends the run as a
+// failure with its line, not with an abort; the program is not started.
+TEST(ConverterHostTest, WhatReadingTheCommandLineThrowsIsToldWithStatusTwo) {
+  const struct {
+    void (*fail)();
+    const char* told;
+  } cases[] = {
+      {[] { throw std::bad_alloc(); }, "vocgain: out of memory\n"},
+      {[] { throw std::length_error("too long a word"); }, "vocgain: too long a word\n"},
+      {[] { throw 7; }, "vocgain: unexpected failure\n"},
+  };
+  for (const auto& c : cases) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(err[1], STDERR_FILENO);
+      close(err[0]);
+      close(err[1]);
+      _exit(RunConverter(
+          "vocgain",
+          [&]() -> bool {
+            c.fail();
+            return true;
+          },
+          [](Machine&) { return 50; }));
+    }
+    ASSERT_GT(pid, 0);
+    close(err[1]);
+    EXPECT_EQ(ReadAll(err[0]), c.told);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.told;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.told;
+  }
 }
 
 TEST(ConverterHostPtyTest, TerminalTooSmallIsToldBeforeAnythingIsDrawn) {

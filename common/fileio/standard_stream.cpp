@@ -34,11 +34,15 @@ int UnnamedFile(const std::string& folder) {
 
 // Copies standard input into `fd` until its end, or until its first bytes show that it
 // does not begin with `start`. `*folder_failed` tells whether a failure was the copy's
-// (else standard input's).
+// (else standard input's). A stop signal ends the wait for a writer that stalls.
 FileStatus CopyInto(int fd, std::string_view start, bool* folder_failed) {
   std::vector<uint8_t> buffer(kCopyInBytes);
   int64_t copied = 0;
   while (copied <= kLargestFile) {
+    if (pc::PendingStopSignal() != 0) {
+      *folder_failed = false;
+      return StatusOfErrno(EINTR);
+    }
     const ssize_t got = sys::Read(STDIN_FILENO, buffer.data(), buffer.size());
     if (got == 0) return kFileDone;
     if (got < 0) {

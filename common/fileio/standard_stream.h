@@ -61,7 +61,8 @@ class StandardStream {
   // Standard input: copied to its end into a new unnamed file in $TMPDIR (or /tmp). A
   // copy that passes kLargestFile stops there: the file then shows a length too large
   // for a VOC file. A stream whose first bytes differ from `start` stops as soon as they
-  // have arrived: the file holds what came, for the caller to refuse.
+  // have arrived: the file holds what came, for the caller to refuse. A stop signal ends
+  // the wait for a writer that stalls (a failure, EINTR).
   StandardInputCopy CopyIn(std::string_view start = {}) const;
 
   // Standard output: all of `from` (an open descriptor), from its offset 0 on, going on

@@ -2,6 +2,7 @@
 
 #include "common/fileio/standard_stream.h"
 #include "common/shell/shell.h"
+#include "pc/stop_signal.h"
 
 namespace shell {
 
@@ -35,7 +36,15 @@ bool SourceFile::Open() {
     if (fileio::StandardStream::Input().Check() == fileio::StandardStream::State::kTerminal)
       return Refuse({"will not read sound from a terminal (", name_, ")"});
   }
-  if (const std::optional<NamedText> failure = OpenFile()) return Fail(*failure);
+  if (const std::optional<NamedText> failure = OpenFile()) {
+    // A stop that cut the opening short (a wait for standard input) is told as the run
+    // ends, as one outside a run is.
+    if (pc::PendingStopSignal() != 0) {
+      exit_status_ = kExitFailed;
+      return false;
+    }
+    return Fail(*failure);
+  }
   id_ = fileio::FileId{source_.stamp().device, source_.stamp().inode};
   if (source_.too_large()) {
     return Refuse(

@@ -202,6 +202,26 @@ TEST_F(NothingLostToolsTest, AStopSignalEndsACopyToAStalledReader) {
   }
 }
 
+// A writer that stalls cannot hold an ending signal either: the copy of standard input
+// stops, the run says it was interrupted and ends by the signal while the writer waits.
+TEST_F(NothingLostToolsTest, AStopSignalEndsACopyFromAStalledWriter) {
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SCOPED_TRACE(signal);
+    Run("rm -f status early O.voc");
+    const Outcome outcome =
+        Run(std::string("{ head -c 100 S.voc; sleep 3; [ -s status ] && touch early; } | "
+                        "(timeout --preserve-status -s ") +
+            signal + " 1 vocgain -i 50 - O.voc; echo $? >status)");
+    EXPECT_TRUE(fs::exists(dir_ / "early")) << outcome.err;
+    EXPECT_EQ(ReadFile(dir_ / "status"), std::to_string(128 + (signal[0] == 'T'   ? 15
+                                                               : signal[0] == 'I' ? 2
+                                                                                  : 1)) +
+                                             "\n");
+    EXPECT_EQ(outcome.err, "vocgain: interrupted\n");
+    EXPECT_FALSE(fs::exists(dir_ / "O.voc"));
+  }
+}
+
 // A lone Esc as the last piped key stops the run, whether the input ends after it or
 // stays open: exit 1 and no target.
 TEST_F(NothingLostToolsTest, ALoneEscAtTheEndOfPipedKeysStopsTheRun) {

@@ -7,8 +7,10 @@ namespace fileio {
 namespace {
 
 // The layer's program-wide error state, by design: the number and the errno behind it.
-int file_error = 0;
-int system_error = 0;
+// Each thread has its own, so that a target written on a thread of its own leaves the
+// state of the calls on the main thread as they left it.
+thread_local int file_error = 0;
+thread_local int system_error = 0;
 
 }  // namespace
 

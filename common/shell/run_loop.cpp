@@ -38,6 +38,8 @@ bool TellPartDeleted(ConverterShell& shell, const TargetFile& target, std::strin
 
 bool KeepUnlessChanged(TargetFile& target, std::initializer_list<SourceFile*> sources, bool patch,
                        std::optional<uint8_t> new_time_constant) {
+  // A write that failed meanwhile is told before anything the sources say.
+  if (!target.Settle()) return false;
   for (SourceFile* source : sources) {
     if (!source->Unchanged()) {
       target.Discard();
@@ -108,6 +110,8 @@ RunLoop::Outcome RunLoop::RunChunks(const ChunkTransform& transform) {
     if (!output) {
       // The chunk in progress is dropped; the ones before it are written.
       if (pc::PendingStopSignal() != 0) return Outcome::kInterrupted;
+      // Every write so far is done, or its failure told, before the keep question.
+      if (!target_.Settle()) return Outcome::kFailed;
       return Outcome::kAborted;
     }
     if (!target_.Write(*output)) return Outcome::kFailed;

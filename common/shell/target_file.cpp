@@ -116,6 +116,7 @@ bool TargetFile::CheckLength(int64_t target_length) {
     return false;
   }
   continuations_ = voc::ContinuationCount(target_length);
+  write_behind_ = target_length > kWriteBehindLength;
   return true;
 }
 
@@ -123,6 +124,10 @@ bool TargetFile::Create() {
   const fileio::FileResult<fileio::FileHandle> created = file_.Create();
   handle_ = created.value;
   if (!created.ok()) return FailInFolder(FailureText("create", name(), created.status));
+  // Where no thread can be made, the writes stay on this one.
+  if (write_behind_)
+    behind_.Start(
+        [this](std::span<const uint8_t> bytes, int64_t offset) { return Put(bytes, offset); });
   return true;
 }
 
@@ -133,40 +138,63 @@ bool TargetFile::FailInFolder(const NamedText& failure) {
 bool TargetFile::Write(std::span<const uint8_t> bytes) {
   batch_.Add(bytes);
   for (auto ready = batch_.Ready(); !ready.empty(); ready = batch_.Ready()) {
+    if (behind_.running()) {
+      // A buffer written before takes the rest.
+      if (!Settle(kBatchesInHand - 1)) return false;
+      const int64_t offset = batch_.start_offset();
+      behind_.Hand(batch_.HandOff(), offset);
+      continue;
+    }
     if (!WriteOut(ready, batch_.start_offset())) return false;
     batch_.Written(ready.size());
   }
   return true;
 }
 
+bool TargetFile::Settle(size_t left) {
+  if (!behind_.running()) return true;
+  size_t in_hand = 0;
+  const fileio::FileStatus written = behind_.Wait(left, &in_hand);
+  batch_.Reuse(in_hand);
+  return written.ok() || FailInFolder(FailureText("write", name(), written));
+}
+
 bool TargetFile::WriteOut(std::span<const uint8_t> bytes, int64_t offset) {
-  const auto put = [this](std::span<const uint8_t> piece) {
+  const fileio::FileStatus written = Put(bytes, offset);
+  return written.ok() || FailInFolder(FailureText("write", name(), written));
+}
+
+fileio::FileStatus TargetFile::Put(std::span<const uint8_t> bytes, int64_t offset) {
+  fileio::FileStatus written;
+  const auto put = [this, &written](std::span<const uint8_t> piece) {
     fileio::FileWrite(handle_, piece);
-    return fileio::FileFailed() == 0 ||
-           FailInFolder(FailureText("write", name(), fileio::FileError()));
+    written = {fileio::FileError(), fileio::FileSystemError()};
+    return written.ok();
   };
   while (!bytes.empty()) {
     const int64_t head = voc::ContinuationStart(heads_written_);
     const auto before = static_cast<size_t>(
         std::min<int64_t>(static_cast<int64_t>(bytes.size()), std::max<int64_t>(0, head - offset)));
     if (before > 0) {
-      if (!put(bytes.first(before))) return false;
+      if (!put(bytes.first(before))) return written;
       bytes = bytes.subspan(before);
       offset += static_cast<int64_t>(before);
     }
     if (bytes.empty()) break;
     if (heads_written_ < continuations_ && offset == head && head < terminator_offset_) {
-      if (!put(voc::ContinuationHead())) return false;
+      if (!put(voc::ContinuationHead())) return written;
       ++heads_written_;
       continue;
     }
     // No more heads: the rest goes as it is.
-    return put(bytes);
+    put(bytes);
+    return written;
   }
-  return true;
+  return written;
 }
 
 bool TargetFile::Flush() {
+  if (!Settle()) return false;
   const auto waiting = batch_.All();
   if (waiting.empty()) return true;
   const bool written = WriteOut(waiting, batch_.start_offset());
@@ -175,6 +203,8 @@ bool TargetFile::Flush() {
 }
 
 bool TargetFile::WriteTerminator() {
+  // The writing thread looks at the terminator's offset: it has no batch in hand now.
+  if (!Settle()) return false;
   const uint8_t terminator = 0;
   terminator_offset_ = batch_.end_offset();
   return Write(std::span(&terminator, 1));
@@ -182,6 +212,7 @@ bool TargetFile::WriteTerminator() {
 
 bool TargetFile::Keep(bool patch, std::optional<uint8_t> new_time_constant) {
   if (!Flush()) return false;
+  behind_.Stop();
   if (heads_written_ > 0) {
     // A chain: its heads carry the lengths, whatever the source's prefix said.
     const int64_t last = heads_written_ - 1;
@@ -228,6 +259,7 @@ bool TargetFile::had_file() const {
 }
 
 void TargetFile::Discard() {
+  behind_.Stop();  // no write is made after this: the one under way ends, the rest is dropped
   batch_.Clear();
   handle_ = fileio::kNoFile;
   file_.Discard();

@@ -18,12 +18,20 @@
 #include "common/fileio/standard_stream.h"
 #include "common/shell/shell.h"
 #include "common/shell/write_batch.h"
+#include "common/shell/write_behind.h"
 #include "common/voc/chain_layout.h"
 
 namespace shell {
 
 class TargetFile {
  public:
+  // A target longer than this is written on a thread of its own while the run reads and
+  // transforms the next batch; a shorter one pays less for the writes than for a thread.
+  static constexpr int64_t kWriteBehindLength = 1024 * 1024;
+  // The batches the writing thread may have in hand: enough that it goes on writing
+  // while the run makes the next.
+  static constexpr size_t kBatchesInHand = 3;
+
   TargetFile(ConverterShell& shell, std::string name);
   ~TargetFile();  // a target not kept is removed
   TargetFile(const TargetFile&) = delete;
@@ -53,6 +61,10 @@ class TargetFile {
   int64_t ChunksToBatchEnd(int64_t chunk_size) const {
     return std::max<int64_t>(1, (batch_.ToBoundary() + chunk_size - 1) / chunk_size);
   }
+  // Waits until the writing thread, if any, has at most `left` batches in hand: false
+  // after the message, the target discarded, where a write failed. A run waits for all
+  // (0) before it asks or checks anything that a write failure would have ended first.
+  bool Settle(size_t left = 0);
   // Writes what is waiting.
   bool Flush();
   bool WriteTerminator();
@@ -83,7 +95,10 @@ class TargetFile {
   // Standard output is a source's file, or standard input's where that is a source.
   bool OutputIsASource(std::span<const std::optional<fileio::FileId>> sources) const;
   // Writes the bytes of the single-block file from `offset` on, a continuation head
-  // before the first sample of each block after the first.
+  // before the first sample of each block after the first: the outcome, told by WriteOut
+  // where it failed. Put runs on the writing thread too, which alone moves heads_written_
+  // while it has a batch in hand.
+  fileio::FileStatus Put(std::span<const uint8_t> bytes, int64_t offset);
   bool WriteOut(std::span<const uint8_t> bytes, int64_t offset);
   // A name the file layer would not take (`status`), for a file that exists or a new one.
   bool RefuseName(const fileio::FileStatus& status, bool exists);
@@ -100,6 +115,8 @@ class TargetFile {
   // The offset of a kept part's terminator, which follows its block without a head.
   int64_t terminator_offset_ = INT64_MAX;
   int exit_status_ = kExitOk;
+  bool write_behind_ = false;  // the target is long enough for a writing thread
+  WriteBehind behind_;  // the writing thread, from Create until the target is kept or discarded
 };
 
 }  // namespace shell

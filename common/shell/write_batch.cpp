@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace shell {
 
@@ -49,6 +50,34 @@ void WriteBatch::Written(size_t count) {
   reserved_ = kept;
   // Room handed out beyond the waiting bytes moves with them.
   std::memmove(Start(), rest, kept);
+}
+
+std::span<const uint8_t> WriteBatch::HandOff() {
+  const std::span<const uint8_t> ready = Ready();
+  const size_t kept = reserved_ - ready.size();
+  const int64_t next_start = start_offset_ + static_cast<int64_t>(ready.size());
+  const size_t lead = static_cast<size_t>(next_start) % fileio::kPageSize;
+  const size_t needed = std::max(buffer_.size(), lead + kept);
+  fileio::AlignedBuffer next;
+  if (!spare_.empty() && spare_.back().size() >= needed) {
+    next = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    next = fileio::AlignedBuffer(needed);
+  }
+  if (kept > 0) std::memcpy(next.data() + lead, ready.data() + ready.size(), kept);
+  handed_.push_back(std::exchange(buffer_, std::move(next)));
+  start_offset_ = next_start;
+  size_ -= ready.size();
+  reserved_ = kept;
+  return ready;
+}
+
+void WriteBatch::Reuse(size_t in_hand) {
+  while (handed_.size() > in_hand) {
+    spare_.push_back(std::move(handed_.front()));
+    handed_.pop_front();
+  }
 }
 
 void WriteBatch::Clear() {

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
+#include <vector>
 
 #include "common/fileio/aligned_buffer.h"
 
@@ -47,6 +49,13 @@ class WriteBatch {
   }
   // The first `count` bytes reached the file: the rest moves to the front.
   void Written(size_t count);
+  // The bytes of Ready(), kept where they are for a write on another thread, while the
+  // batch goes on in another buffer with the rest (and the room handed out past them),
+  // as Written leaves it. The bytes stay until Reuse.
+  std::span<const uint8_t> HandOff();
+  // The bytes handed off, but for the latest `in_hand` handoffs, reached the file: their
+  // buffers take the next handoffs.
+  void Reuse(size_t in_hand);
   void Clear();
 
  private:
@@ -59,9 +68,11 @@ class WriteBatch {
 
   size_t slack_;
   fileio::AlignedBuffer buffer_;
-  int64_t start_offset_ = 0;  // the file offset of the first byte waiting
-  size_t size_ = 0;           // bytes waiting
-  size_t reserved_ = 0;       // bytes from Start() that Room() has handed out
+  std::deque<fileio::AlignedBuffer> handed_;  // hold the bytes handed off, until Reuse
+  std::vector<fileio::AlignedBuffer> spare_;  // the buffers the next handoffs go on in
+  int64_t start_offset_ = 0;                  // the file offset of the first byte waiting
+  size_t size_ = 0;                           // bytes waiting
+  size_t reserved_ = 0;                       // bytes from Start() that Room() has handed out
 };
 
 }  // namespace shell

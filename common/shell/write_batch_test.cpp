@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ struct Write {
   size_t page_place;  // the buffer address modulo the page size
 };
 
-// Feeds the pieces as a target does (every ready part written at once), then the rest as
+// Feeds the pieces as a target does (every ready part written at once, or with
+// `in_hand` > 0 handed off and written only once that many more wait), then the rest as
 // the last write; gives the writes and, in `file`, the bytes they carried.
 std::vector<Write> Feed(const std::vector<Piece>& pieces, std::vector<uint8_t>& file,
-                        std::vector<uint8_t>& given) {
+                        std::vector<uint8_t>& given, size_t in_hand = 0) {
   WriteBatch batch;
   std::vector<Write> writes;
   auto write = [&](std::span<const uint8_t> bytes) {
@@ -34,8 +36,21 @@ std::vector<Write> Feed(const std::vector<Piece>& pieces, std::vector<uint8_t>& 
                       reinterpret_cast<uintptr_t>(bytes.data()) % fileio::kPageSize});
     file.insert(file.end(), bytes.begin(), bytes.end());
   };
+  std::deque<std::span<const uint8_t>> handed;  // read only when they are written
+  auto write_handed = [&](size_t left) {
+    while (handed.size() > left) {
+      write(handed.front());
+      handed.pop_front();
+    }
+    batch.Reuse(handed.size());
+  };
   auto flush_ready = [&] {
     for (auto ready = batch.Ready(); !ready.empty(); ready = batch.Ready()) {
+      if (in_hand > 0) {
+        write_handed(in_hand - 1);
+        handed.push_back(batch.HandOff());
+        continue;
+      }
       write(ready);
       batch.Written(ready.size());
     }
@@ -59,6 +74,7 @@ std::vector<Write> Feed(const std::vector<Piece>& pieces, std::vector<uint8_t>& 
       flush_ready();
     }
   }
+  write_handed(0);
   write(batch.All());
   return writes;
 }
@@ -78,22 +94,25 @@ TEST(WriteBatchTest, WritesEndOnBatchBoundariesFromBuffersPlacedLikeTheirOffsets
       {"exactly one batch", {{32}, {kBatch - 32}}},
       {"nothing but the prefix", {{32}}},
   };
+  // Written at once, or handed off to be written while one or three more are made.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> file, given;
-    const std::vector<Write> writes = Feed(c.pieces, file, given);
-    EXPECT_EQ(file, given);
-    for (size_t i = 0; i < writes.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(writes[i].page_place, static_cast<size_t>(writes[i].offset) % fileio::kPageSize);
-      // Every write but the last ends on a boundary, and none holds more than a batch.
-      if (i + 1 < writes.size()) {
-        EXPECT_EQ((writes[i].offset + static_cast<int64_t>(writes[i].size)) % kBatch, 0);
-        EXPECT_GT(writes[i].size, 0u);
+    for (const size_t in_hand : {0u, 1u, 3u}) {
+      SCOPED_TRACE(c.name + ", " + std::to_string(in_hand) + " in hand");
+      std::vector<uint8_t> file, given;
+      const std::vector<Write> writes = Feed(c.pieces, file, given, in_hand);
+      EXPECT_EQ(file, given);
+      for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writes[i].page_place, static_cast<size_t>(writes[i].offset) % fileio::kPageSize);
+        // Every write but the last ends on a boundary, and none holds more than a batch.
+        if (i + 1 < writes.size()) {
+          EXPECT_EQ((writes[i].offset + static_cast<int64_t>(writes[i].size)) % kBatch, 0);
+          EXPECT_GT(writes[i].size, 0u);
+        }
+        EXPECT_LE(writes[i].size, kBatch);
       }
-      EXPECT_LE(writes[i].size, kBatch);
+      EXPECT_EQ(writes.size(), file.size() / kBatch + 1);
     }
-    EXPECT_EQ(writes.size(), file.size() / kBatch + 1);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "tools/gain/vocgain.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -225,21 +227,93 @@ TEST_F(VocGainTest, EveryFactorGivesTheTransformsBytesThroughTheProgramsPacing) 
   }
 }
 
+// The threads of the process: a long target's writing thread is gone once its run ends.
+long ThreadCount() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+// A target over 1 MB is written on a thread of its own; a write that fails there is told,
+// and leaves the names, as one on the run's own thread does.
 TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
-  WriteFile("IN.VOC", MakeVocOfLength(400000));
-  // The prefix is the first write; the sound data follows in writes of several chunks.
-  for (const int nth : {2, 3}) {
-    SCOPED_TRACE(nth);
+  const Bytes earlier(700, 7);
+  for (const size_t length : {400000u, 3000000u}) {
+    WriteFile("IN.VOC", MakeVocOfLength(length));
+    fileio::SyscallFaults counted;
+    {
+      fileio::ScopedSyscallFaults installed(counted);
+      ASSERT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 0);
+    }
+    // The prefix is the first write; the sound data follows in writes of several chunks,
+    // the last of them before the patch of the BlockLength. On the writing thread: one
+    // early, the thread's last ones while the run ends, the run's own last write.
+    const int writes = counted.Count(fileio::Syscall::kWrite);
+    for (const int nth : {2, 3, writes - 2, writes - 1}) {
+      for (const bool had_file : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << length << " bytes, write " << nth << " of " << writes
+                                          << (had_file ? ", an earlier file" : ""));
+        std::filesystem::remove("OUT.VOC");
+        if (had_file) WriteFile("OUT.VOC", earlier);
+        fileio::SyscallFaults faults;
+        faults.FailNth(fileio::Syscall::kWrite, nth, ENOSPC);
+        {
+          fileio::ScopedSyscallFaults installed(faults);
+          EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+        }
+        if (had_file) {
+          EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+        } else {
+          EXPECT_FALSE(Exists("OUT.VOC"));
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), had_file ? 2 : 1);
+        EXPECT_EQ(machine_.console.errors.back(),
+                  "Cannot write OUT.VOC: Disk full (61: No space left on device)");
+        EXPECT_EQ(ThreadCount(), 1);
+      }
+    }
+  }
+}
+
+// A stop signal sent to the process while a write is made reaches the run, on whichever
+// thread the target is written: the writing thread of a long one takes no signal.
+TEST_F(VocGainTest, AStopSignalWhileTheTargetIsWrittenLeavesTheEarlierTarget) {
+  const Bytes earlier(5000, 7);
+  // The handler the host installs.
+  struct sigaction noting = {};
+  struct sigaction before = {};
+  noting.sa_handler = [](int signal) { pc::NoteStopSignal(signal); };
+  sigemptyset(&noting.sa_mask);
+  ASSERT_EQ(sigaction(SIGTERM, &noting, &before), 0);
+  const struct {
+    size_t length;
+    bool on_a_thread_of_its_own;
+  } cases[] = {{400000, false}, {3000000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    WriteFile("IN.VOC", MakeVocOfLength(c.length));
+    WriteFile("OUT.VOC", earlier);
+    bool on_main_thread = false;
+    bool stop_blocked = false;
     fileio::SyscallFaults faults;
-    faults.FailNth(fileio::Syscall::kWrite, nth, ENOSPC);
+    faults.BeforeNth(fileio::Syscall::kWrite, 2, [&] {
+      on_main_thread = gettid() == getpid();
+      sigset_t mask;
+      pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+      stop_blocked = sigismember(&mask, SIGTERM) == 1;
+      kill(getpid(), SIGTERM);
+    });
     {
       fileio::ScopedSyscallFaults installed(faults);
-      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), shell::kExitFailed);
+      EXPECT_EQ(Run("IN.VOC OUT.VOC", "\r\rI\r50\r"), 128 + SIGTERM);
     }
-    EXPECT_FALSE(Exists("OUT.VOC"));
-    EXPECT_EQ(machine_.console.errors.back(),
-              "Cannot write OUT.VOC: Disk full (61: No space left on device)");
+    pc::NoteStopSignal(0);
+    EXPECT_EQ(on_main_thread, !c.on_a_thread_of_its_own);
+    EXPECT_EQ(stop_blocked, c.on_a_thread_of_its_own);
+    EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
+    EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
+    EXPECT_EQ(ThreadCount(), 1);
   }
+  sigaction(SIGTERM, &before, nullptr);
 }
 
 // The BlockLength is patched in the finished data before it takes the target's place: a

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <numeric>
 #include <utility>
 
@@ -56,6 +57,10 @@ void SyscallFaults::BeforeNth(Syscall call, int nth, std::function<void()> actio
 int SyscallFaults::TotalCount() const { return std::accumulate(counts_.begin(), counts_.end(), 0); }
 
 SyscallFaults::Verdict SyscallFaults::Next(Syscall call) {
+  // A target may be written on a thread of its own while the main thread reads: the calls
+  // are counted one at a time (an action may make calls of its own).
+  static std::recursive_mutex counting;
+  const std::lock_guard<std::recursive_mutex> lock(counting);
   const int number = ++counts_[static_cast<int>(call)];
   if (calls_since_failure_ >= 0) ++calls_since_failure_;
   Verdict verdict;

@@ -55,6 +55,8 @@ void WriteBehind::Stop() {
 }
 
 void WriteBehind::Run() {
+  // As ps and top show it.
+  pthread_setname_np(pthread_self(), "target writer");
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     handed_.wait(lock, [this] { return !batches_.empty() || stopping_; });

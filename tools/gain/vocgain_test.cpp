@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <new>
 
@@ -227,9 +228,16 @@ TEST_F(VocGainTest, EveryFactorGivesTheTransformsBytesThroughTheProgramsPacing) 
   }
 }
 
-// The threads of the process: a long target's writing thread is gone once its run ends.
-long ThreadCount() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+// The target writing threads of the process: a long target's is gone once its run ends.
+long WritingThreads() {
+  long count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name == "target writer";
+  }
+  return count;
 }
 
 // A target over 1 MB is written on a thread of its own; a write that fails there is told,
@@ -267,7 +275,7 @@ TEST_F(VocGainTest, AFailedWriteRemovesTheTargetAndExitsNonZero) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), had_file ? 2 : 1);
         EXPECT_EQ(machine_.console.errors.back(),
                   "Cannot write OUT.VOC: Disk full (61: No space left on device)");
-        EXPECT_EQ(ThreadCount(), 1);
+        EXPECT_EQ(WritingThreads(), 0);
       }
     }
   }
@@ -293,9 +301,11 @@ TEST_F(VocGainTest, AStopSignalWhileTheTargetIsWrittenLeavesTheEarlierTarget) {
     WriteFile("OUT.VOC", earlier);
     bool on_main_thread = false;
     bool stop_blocked = false;
+    long writing_threads = -1;
     fileio::SyscallFaults faults;
     faults.BeforeNth(fileio::Syscall::kWrite, 2, [&] {
       on_main_thread = gettid() == getpid();
+      writing_threads = WritingThreads();
       sigset_t mask;
       pthread_sigmask(SIG_BLOCK, nullptr, &mask);
       stop_blocked = sigismember(&mask, SIGTERM) == 1;
@@ -308,10 +318,11 @@ TEST_F(VocGainTest, AStopSignalWhileTheTargetIsWrittenLeavesTheEarlierTarget) {
     pc::NoteStopSignal(0);
     EXPECT_EQ(on_main_thread, !c.on_a_thread_of_its_own);
     EXPECT_EQ(stop_blocked, c.on_a_thread_of_its_own);
+    EXPECT_EQ(writing_threads, c.on_a_thread_of_its_own ? 1 : 0);
     EXPECT_EQ(ReadFile("OUT.VOC"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);
     EXPECT_EQ(machine_.console.errors.back(), "interrupted; OUT.VOC was not written");
-    EXPECT_EQ(ThreadCount(), 1);
+    EXPECT_EQ(WritingThreads(), 0);
   }
   sigaction(SIGTERM, &before, nullptr);
 }

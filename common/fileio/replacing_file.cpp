@@ -226,6 +226,7 @@ FileStatus ReplacingFile::Admit() {
       IdOf(target_info_) != found_->id) {
     // Changed between the look and the open.
     Discard();
+    changed_after_look_ = true;
     return {kAccessDenied, EACCES};
   }
   if (StickyFolderRefusesOpen(folder_info, target_info_)) {
@@ -471,6 +472,7 @@ FileStatus ReplacingFile::FailAt(std::string_view step, int error) {
 void ReplacingFile::Forget() {
   Discard();
   found_.reset();
+  changed_after_look_ = false;
   to_output_ = false;
   in_place_ = false;
   in_temporary_folder_ = false;

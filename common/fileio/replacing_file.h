@@ -55,6 +55,9 @@ class ReplacingFile {
   // folder that exists (76) and takes new files, and must fit the folder's name limit
   // (64). The error of a refusal.
   FileStatus Admit();
+  // After a refused Admit: the entry found was replaced between the look and the open
+  // (another program wrote the same target meanwhile), so a new look may admit it.
+  bool changed_after_look() const { return changed_after_look_; }
 
   // Standard output instead of a named target, where it is ready for sound: the data
   // waits in an unnamed file in $TMPDIR and is written out whole once it is complete.
@@ -118,6 +121,7 @@ class ReplacingFile {
   std::string kept_;    // where the whole new data stayed after a failed copy in place
   std::string_view failed_step_;
   bool incomplete_ = false;
+  bool changed_after_look_ = false;
   bool interrupted_ = false;
   int64_t copied_ = 0;
   int64_t length_ = 0;

@@ -296,6 +296,22 @@ TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
   umask(mask);
 }
 
+// Another run that replaces the target between the look and the open: that open is
+// refused as a change, and a new look admits the file now under the name and replaces it.
+TEST_F(ReplacingFileTest, ATargetReplacedAfterTheLookIsToldAsAChangeAndAdmittedOnANewLook) {
+  WriteFile("OUT.VOC", "earlier");
+  ReplacingFile file;
+  ASSERT_EQ(file.Find("OUT.VOC"), kFileDone);
+  WriteFile("OTHER", "the other run's");
+  ASSERT_EQ(rename("OTHER", "OUT.VOC"), 0);
+  EXPECT_EQ(file.Admit(), (FileStatus{kAccessDenied, EACCES}));
+  EXPECT_TRUE(file.changed_after_look());
+  EXPECT_EQ(Replace("OUT.VOC", "new sound", file), kFileDone);
+  EXPECT_FALSE(file.changed_after_look());
+  EXPECT_EQ(ReadFile("OUT.VOC"), "new sound");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"OUT.VOC"});
+}
+
 // In a folder with a default ACL a new target takes what a plain creation there gives it:
 // that ACL, narrowed by the mode 0666 a creation asks for (the umask plays no part).
 TEST_F(ReplacingFileTest, ANewTargetTakesTheFoldersDefaultAcl) {

@@ -12,6 +12,9 @@
 namespace shell {
 namespace {
 
+// Looks at a target that other runs keep replacing meanwhile, before it is refused.
+constexpr int kMostLooks = 3;
+
 // What an existing entry that is not a regular file is, for the refusal.
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -44,7 +47,12 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
   if (lookup.status == fileio::NameLookup::Status::kNoDirectory) {
     return Refuse(FailureText("create", name_, fileio::kPathNotFound, ENOENT), kExitFailed);
   }
-  if (const fileio::FileStatus status = file_.Find(lookup.path); !status.ok()) {
+  return LookAt(lookup.path, sources, 1);
+}
+
+bool TargetFile::LookAt(const std::string& path,
+                        std::span<const std::optional<fileio::FileId>> sources, int looks) {
+  if (const fileio::FileStatus status = file_.Find(path); !status.ok()) {
     if (status.system_error == ELOOP) {
       return Refuse({"Cannot create ", name_, ": its symbolic links go round in a loop"},
                     kExitFailed);
@@ -62,6 +70,11 @@ bool TargetFile::Check(std::span<const std::optional<fileio::FileId>> sources) {
     return Refuse({"Cannot write ", name_, std::string(": it is ") + KindOf(found->mode) + "."});
   }
   if (const fileio::FileStatus status = file_.Admit(); !status.ok()) {
+    // Another run replaced the target between the look and the open: look again, as the
+    // new file is the one to replace now.
+    if (file_.changed_after_look() && looks < kMostLooks) {
+      return LookAt(path, sources, looks + 1);
+    }
     return RefuseName(status, found.has_value());
   }
   return true;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/fileio/descriptors.h"
@@ -358,7 +359,23 @@ FileStatus ReplacingFile::Commit() {
     // A new file ends with the mode a plain creation gives it.
     return FailAt("replace", errno);
   }
+  GiveBackRoom();
   return LinkAndRename();
+}
+
+void ReplacingFile::ExpectLength(int64_t length) {
+  if (temporary_ < 0 || length <= 0) return;
+  // The blocks past the file's end, the size as the writes make it.
+  if (sys::Fallocate(temporary_, FALLOC_FL_KEEP_SIZE, 0, length) == 0) expected_ = length;
+}
+
+void ReplacingFile::GiveBackRoom() {
+  const int64_t expected = std::exchange(expected_, 0);
+  struct stat info;
+  // Cut to its own length, a file keeps no block past its end.
+  if (expected > 0 && sys::Fstat(temporary_, &info) == 0 && info.st_size < expected) {
+    sys::Ftruncate(temporary_, info.st_size);
+  }
 }
 
 int ReplacingFile::LinkUnnamed() {
@@ -481,6 +498,7 @@ void ReplacingFile::Forget() {
 void ReplacingFile::Discard() {
   if (temporary_ >= 0) sys::Close(temporary_);
   temporary_ = -1;
+  expected_ = 0;
   if (!named_.empty()) sys::Unlink(named_.c_str());
   named_.clear();
   if (target_ >= 0 && !to_output_) sys::Close(target_);

@@ -67,6 +67,11 @@ class ReplacingFile {
   // the user (0600) until it takes the mode it ends with; kNoFile with the error when
   // none can be made.
   FileResult<FileHandle> Create();
+  // The data is to be about `length` bytes: the room for them is taken in the temporary
+  // file at once, so that the writes find their blocks there instead of asking the file
+  // system for each one. Only a hint: where the room cannot be had, the writes go on as
+  // they would have. Room left past the data's end is given back at Commit.
+  void ExpectLength(int64_t length);
 
   // Puts the complete data in the target's place. On failure, the error and the step
   // that failed; incomplete() then tells whether the target was partly rewritten
@@ -95,6 +100,8 @@ class ReplacingFile {
   // errno.
   int LinkUnnamed();
   FileStatus LinkAndRename();
+  // The room ExpectLength took past the data's end, given back.
+  void GiveBackRoom();
   // The room for `length` bytes reserved in the file rewritten in place; where it cannot
   // be had, the file as it was and the error.
   FileStatus Reserve(int out, off_t length);
@@ -125,6 +132,7 @@ class ReplacingFile {
   bool interrupted_ = false;
   int64_t copied_ = 0;
   int64_t length_ = 0;
+  int64_t expected_ = 0;  // the room taken by ExpectLength
 };
 
 }  // namespace fileio

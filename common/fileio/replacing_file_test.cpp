@@ -253,6 +253,38 @@ TEST_F(ReplacingFileTest, WithoutAReservationAGrowthPastTheRoomLeftIsRefused) {
 // Every temporary file is the user's alone from its first instant, and a new target takes
 // the mode a plain creation gives it before it has its name; without /proc an unnamed
 // file could never be named, so the named one is made, whatever errno that look left.
+// The room taken for an expected length is only a hint: where it cannot be had the data
+// is written all the same, and where the data ends shorter the file keeps no block past
+// its end.
+TEST_F(ReplacingFileTest, RoomTakenForAnExpectedLengthIsGivenBackPastTheData) {
+  constexpr int64_t kExpected = 8 * 1024 * 1024;
+  const std::string data(5000, 'v');
+  for (const int error : {0, ENOSPC, EOPNOTSUPP}) {
+    SCOPED_TRACE(error);
+    SyscallFaults faults;
+    if (error != 0) faults.FailNth(Syscall::kAllocate, 1, error);
+    ReplacingFile file;
+    {
+      ScopedSyscallFaults installed(faults);
+      ASSERT_EQ(file.Find("OUT.VOC"), kFileDone);
+      ASSERT_EQ(file.Admit(), kFileDone);
+      const FileResult<FileHandle> created = file.Create();
+      ASSERT_TRUE(created.ok());
+      file.ExpectLength(kExpected);
+      FileWrite(created.value,
+                std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+      ASSERT_EQ(FileError(), 0);
+      ASSERT_EQ(file.Commit(), kFileDone);
+    }
+    EXPECT_EQ(faults.Count(Syscall::kAllocate), 1);
+    EXPECT_EQ(ReadFile("OUT.VOC"), data);
+    struct stat info {};
+    ASSERT_EQ(stat("OUT.VOC", &info), 0);
+    EXPECT_LT(static_cast<int64_t>(info.st_blocks) * 512, 1024 * 1024);
+    fs::remove("OUT.VOC");
+  }
+}
+
 TEST_F(ReplacingFileTest, TemporaryFilesArePrivateUntilTheyTakeTheirMode) {
   const mode_t mask = umask(027);
   const struct {

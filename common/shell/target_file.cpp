@@ -130,6 +130,7 @@ bool TargetFile::CheckLength(int64_t target_length) {
   }
   continuations_ = voc::ContinuationCount(target_length);
   write_behind_ = target_length > kWriteBehindLength;
+  length_on_disk_ = on_disk;
   return true;
 }
 
@@ -137,6 +138,8 @@ bool TargetFile::Create() {
   const fileio::FileResult<fileio::FileHandle> created = file_.Create();
   handle_ = created.value;
   if (!created.ok()) return FailInFolder(FailureText("create", name(), created.status));
+  // A long target's blocks are taken at once, not write by write.
+  if (write_behind_) file_.ExpectLength(length_on_disk_);
   // Where no thread can be made, the writes stay on this one.
   if (write_behind_)
     behind_.Start(

@@ -119,6 +119,7 @@ class TargetFile {
   int64_t terminator_offset_ = INT64_MAX;
   int exit_status_ = kExitOk;
   bool write_behind_ = false;  // the target is long enough for a writing thread
+  int64_t length_on_disk_ = 0;  // the target's length as written, chain heads included
   WriteBehind behind_;  // the writing thread, from Create until the target is kept or discarded
 };
 

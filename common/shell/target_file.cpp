@@ -138,12 +138,16 @@ bool TargetFile::Create() {
   const fileio::FileResult<fileio::FileHandle> created = file_.Create();
   handle_ = created.value;
   if (!created.ok()) return FailInFolder(FailureText("create", name(), created.status));
-  // A long target's blocks are taken at once, not write by write.
-  if (write_behind_) file_.ExpectLength(length_on_disk_);
-  // Where no thread can be made, the writes stay on this one.
-  if (write_behind_)
-    behind_.Start(
-        [this](std::span<const uint8_t> bytes, int64_t offset) { return Put(bytes, offset); });
+  if (!write_behind_) return true;
+  // A long target's blocks are taken at once, not write by write: by the writing thread
+  // while this one reads the first batch. Where no thread can be made, the writes stay on
+  // this one.
+  const auto expect = [this] { file_.ExpectLength(length_on_disk_); };
+  if (!behind_.Start(
+          [this](std::span<const uint8_t> bytes, int64_t offset) { return Put(bytes, offset); },
+          expect)) {
+    expect();
+  }
   return true;
 }
 

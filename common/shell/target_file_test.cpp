@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -216,6 +217,10 @@ TEST_F(TargetFileTest, ATargetTooLongForOneBlockIsWrittenAsAChainOfBlocks) {
       EXPECT_EQ(target.size(), static_cast<int64_t>(testing::AsChain(expected).size()));
     }
     EXPECT_TRUE(ReadFile("OUT.VOC") == testing::AsChain(expected));
+    // The room taken for the whole length is given back where a part ends it sooner.
+    struct stat info {};
+    ASSERT_EQ(stat("OUT.VOC", &info), 0);
+    EXPECT_LT(static_cast<int64_t>(info.st_blocks) * 512, info.st_size + 1024 * 1024);
   }
 }
 

@@ -8,9 +8,10 @@
 
 namespace shell {
 
-bool WriteBehind::Start(Writer writer) {
+bool WriteBehind::Start(Writer writer, std::function<void()> first) {
   if (running()) return true;
   writer_ = std::move(writer);
+  first_ = std::move(first);
   stopping_ = false;
   failure_ = fileio::kFileDone;
   batches_.clear();
@@ -57,6 +58,7 @@ void WriteBehind::Stop() {
 void WriteBehind::Run() {
   // As ps and top show it.
   pthread_setname_np(pthread_self(), "target writer");
+  if (first_) first_();
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     handed_.wait(lock, [this] { return !batches_.empty() || stopping_; });

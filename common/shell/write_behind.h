@@ -31,8 +31,9 @@ class WriteBehind {
   WriteBehind& operator=(const WriteBehind&) = delete;
 
   // Makes the thread, every signal blocked in it; false where none can be made (the
-  // caller then writes on its own thread).
-  bool Start(Writer writer);
+  // caller then writes on its own thread). `first`, when given, is the thread's first
+  // work, before any batch.
+  bool Start(Writer writer, std::function<void()> first = {});
   bool running() const { return thread_.joinable(); }
   // Hands over `bytes`, which stay untouched until Wait tells they are written.
   void Hand(std::span<const uint8_t> bytes, int64_t offset);
@@ -50,6 +51,7 @@ class WriteBehind {
   void Run();
 
   Writer writer_;
+  std::function<void()> first_;
   std::mutex mutex_;
   std::condition_variable handed_;   // a batch came, or the thread is to end
   std::condition_variable written_;  // a batch left the hand

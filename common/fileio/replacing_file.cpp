@@ -364,7 +364,10 @@ FileStatus ReplacingFile::Commit() {
 }
 
 void ReplacingFile::ExpectLength(int64_t length) {
-  if (temporary_ < 0 || length <= 0) return;
+  // A file that replaces an earlier one by rename has its blocks still to be taken when
+  // the rename comes: ext4 then starts writing its data out first (auto_da_alloc), so
+  // that a crash soon after does not leave the name with a file of zeros.
+  if (temporary_ < 0 || length <= 0 || found_.has_value()) return;
   // The blocks past the file's end, the size as the writes make it.
   if (sys::Fallocate(temporary_, FALLOC_FL_KEEP_SIZE, 0, length) == 0) expected_ = length;
 }

@@ -67,10 +67,11 @@ class ReplacingFile {
   // the user (0600) until it takes the mode it ends with; kNoFile with the error when
   // none can be made.
   FileResult<FileHandle> Create();
-  // The data is to be about `length` bytes: the room for them is taken in the temporary
-  // file at once, so that the writes find their blocks there instead of asking the file
-  // system for each one. Only a hint: where the room cannot be had, the writes go on as
-  // they would have. Room left past the data's end is given back at Commit.
+  // The data is to be about `length` bytes: for a new name, the room for them is taken in
+  // the temporary file at once, so that the writes find their blocks there instead of
+  // asking the file system for each one (not where an earlier file is replaced). Only a
+  // hint: where the room cannot be had, the writes go on as they would have. Room left
+  // past the data's end is given back at Commit.
   void ExpectLength(int64_t length);
 
   // Puts the complete data in the target's place. On failure, the error and the step

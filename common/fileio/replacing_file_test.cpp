@@ -255,14 +255,25 @@ TEST_F(ReplacingFileTest, WithoutAReservationAGrowthPastTheRoomLeftIsRefused) {
 // file could never be named, so the named one is made, whatever errno that look left.
 // The room taken for an expected length is only a hint: where it cannot be had the data
 // is written all the same, and where the data ends shorter the file keeps no block past
-// its end.
+// its end. A file that replaces an earlier one gets none in advance.
 TEST_F(ReplacingFileTest, RoomTakenForAnExpectedLengthIsGivenBackPastTheData) {
   constexpr int64_t kExpected = 8 * 1024 * 1024;
   const std::string data(5000, 'v');
-  for (const int error : {0, ENOSPC, EOPNOTSUPP}) {
-    SCOPED_TRACE(error);
+  const struct {
+    const char* what;
+    int error;         // of the reservation
+    bool earlier;      // an earlier file is replaced: no room taken in advance
+  } cases[] = {
+      {"room taken", 0, false},
+      {"no room left", ENOSPC, false},
+      {"no reservation on the file system", EOPNOTSUPP, false},
+      {"an earlier file replaced", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.earlier) WriteFile("OUT.VOC", "earlier");
     SyscallFaults faults;
-    if (error != 0) faults.FailNth(Syscall::kAllocate, 1, error);
+    if (c.error != 0) faults.FailNth(Syscall::kAllocate, 1, c.error);
     ReplacingFile file;
     {
       ScopedSyscallFaults installed(faults);
@@ -276,7 +287,7 @@ TEST_F(ReplacingFileTest, RoomTakenForAnExpectedLengthIsGivenBackPastTheData) {
       ASSERT_EQ(FileError(), 0);
       ASSERT_EQ(file.Commit(), kFileDone);
     }
-    EXPECT_EQ(faults.Count(Syscall::kAllocate), 1);
+    EXPECT_EQ(faults.Count(Syscall::kAllocate), c.earlier ? 0 : 1);
     EXPECT_EQ(ReadFile("OUT.VOC"), data);
     struct stat info {};
     ASSERT_EQ(stat("OUT.VOC", &info), 0);

@@ -1,6 +1,7 @@
 #include "pc/sdl/sdl_window_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -76,6 +77,53 @@ inline uint32_t Mix(const uint32_t* colours, int stride, const uint16_t* weights
   }
   return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
 }
+
+// Mix for `count` frame values, each shown in its colour.
+inline uint32_t MixValues(const uint8_t* values, const FrameColours& colours,
+                          const uint16_t* weights, int count) {
+  uint32_t red_blue = 0x00800080;  // rounding
+  uint32_t green = 0x00008000;
+  for (int t = 0; t < count; ++t) {
+    const uint32_t c = colours[values[t]];
+    red_blue += (c & 0x00FF00FF) * weights[t];
+    green += (c & 0x0000FF00) * weights[t];
+  }
+  return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
+}
+
+// Eight frame pixels from `at` in one word, the first in the lowest byte's place as
+// memory holds it.
+inline uint64_t Eight(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// Of the eight pixels whose bytes differ where `diff` (not 0) has bits set: the first
+// and the last that differ, 0..7.
+inline int FirstOfEight(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(diff) / 8;
+  return std::countl_zero(diff) / 8;
+}
+inline int LastOfEight(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return 7 - std::countl_zero(diff) / 8;
+  return 7 - std::countr_zero(diff) / 8;
+}
+
+// The first pixel from `from` on in the row `in` that is not `value` (kWidth if none),
+// eight pixels a step.
+inline int RunEnd(const uint8_t* in, int from, uint8_t value) {
+  const uint64_t all = uint64_t{value} * 0x0101010101010101;
+  int x = from;
+  for (; x + 8 <= kWidth; x += 8) {
+    const uint64_t diff = Eight(in + x) ^ all;
+    if (diff != 0) return x + FirstOfEight(diff);
+  }
+  while (x < kWidth && in[x] == value) ++x;
+  return x;
+}
+
+// Changed runs of a row closer than this many words of eight pixels are repainted as one.
+constexpr int kJoinWords = 1;
 
 }  // namespace
 
@@ -157,34 +205,66 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
     }
   }
   last_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  dirty_begin_.assign(kHeight, 0);
-  dirty_end_.assign(kHeight, 0);
+  spans_.clear();
+  first_span_.assign(kHeight + 1, 0);
   whole_ = true;
 }
 
-void FrameScaler::ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end) {
-  const uint32_t* in = frame.data() + static_cast<size_t>(row) * kWidth;
+void FrameScaler::FindChanges(const uint8_t* now, const uint8_t* before) {
+  constexpr int kWords = kWidth / 8;
+  const size_t row_first = spans_.size();
+  for (int w = 0; w < kWords;) {
+    if (Eight(now + w * 8) == Eight(before + w * 8)) {
+      ++w;
+      continue;
+    }
+    // A run of changed words, with gaps of at most kJoinWords alike.
+    const int first_word = w;
+    int last_word = w;
+    for (++w; w < kWords; ++w) {
+      if (Eight(now + w * 8) != Eight(before + w * 8)) {
+        last_word = w;
+      } else if (w - last_word > kJoinWords) {
+        break;
+      }
+    }
+    const int left = first_word * 8 + FirstOfEight(Eight(now + first_word * 8) ^
+                                                   Eight(before + first_word * 8));
+    const int right =
+        last_word * 8 + LastOfEight(Eight(now + last_word * 8) ^ Eight(before + last_word * 8));
+    const Span span{columns_.reach_begin[left], columns_.reach_end[right]};
+    // Window columns of two runs can meet: one span.
+    if (spans_.size() > row_first && span.begin <= spans_.back().end) {
+      spans_.back().end = std::max(spans_.back().end, span.end);
+    } else {
+      spans_.push_back(span);
+    }
+  }
+}
+
+void FrameScaler::ScaleRow(int row, std::span<const uint8_t> frame, const Span& span) {
+  const uint8_t* in = frame.data() + static_cast<size_t>(row) * kWidth;
   uint32_t* out = scaled_row_[row];
-  for (int x = begin; x < end;) {
+  const int end = span.end;
+  for (int x = span.begin; x < end;) {
     const int first = columns_.first[x];
-    const uint32_t* colours = in + first;
+    const uint8_t* values = in + first;
     const int count = columns_.count[x];
     bool one_colour = true;
-    for (int t = 1; t < count && one_colour; ++t) one_colour = colours[t] == colours[0];
+    for (int t = 1; t < count && one_colour; ++t) one_colour = values[t] == values[0];
     if (one_colour) {
       // Most window columns lie in a run of screen pixels of one colour (background, a
       // stroke): every window column up to the first that reaches past the run is that
       // colour.
-      int past = first + count;
-      while (past < kWidth && in[past] == colours[0]) ++past;
+      const int past = RunEnd(in, first + count, values[0]);
       const int stop = past < kWidth ? std::min(end, columns_.reach_begin[past]) : end;
-      Fill(out + x, stop - x, colours[0]);
+      Fill(out + x, stop - x, colours_[values[0]]);
       x = stop;
       continue;
     }
     const uint16_t* weights = &columns_.weights[columns_.offset[x]];
-    out[x] = count == 2 ? Mix2(colours[0], colours[1], weights[0], weights[1])
-                        : Mix(colours, 1, weights, count);
+    out[x] = count == 2 ? Mix2(colours_[values[0]], colours_[values[1]], weights[0], weights[1])
+                        : MixValues(values, colours_, weights, count);
     ++x;
   }
 }
@@ -231,7 +311,8 @@ void FrameScaler::WriteRow(int y, int begin, int end) {
   }
 }
 
-std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
+std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
+                                         const FrameColours& colours) {
   std::vector<ViewRect> changed;
   if (frame.size() != last_.size() || target_.pixels == nullptr) return changed;
   const ViewRect& view = layout_.view;
@@ -242,33 +323,30 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
                   target_.alpha);
     }
   }
+  // New colours repaint every pixel; else only the runs that changed.
+  const bool all = whole_ || colours != colours_;
+  colours_ = colours;
+  spans_.clear();
+  first_span_[0] = 0;
   for (int r = 0; r < kHeight; ++r) {
-    const uint32_t* now = frame.data() + static_cast<size_t>(r) * kWidth;
-    const uint32_t* before = last_.data() + static_cast<size_t>(r) * kWidth;
-    dirty_begin_[r] = dirty_end_[r] = 0;
-    int left = 0;
-    int right = kWidth - 1;
-    if (!whole_) {
-      if (std::memcmp(now, before, kWidth * sizeof(uint32_t)) == 0) continue;
-      // The changed span, found four pixels at a time.
-      while (std::memcmp(now + left, before + left, 4 * sizeof(uint32_t)) == 0) left += 4;
-      while (now[left] == before[left]) ++left;
-      while (std::memcmp(now + right - 3, before + right - 3, 4 * sizeof(uint32_t)) == 0)
-        right -= 4;
-      while (now[right] == before[right]) --right;
+    const uint8_t* now = frame.data() + static_cast<size_t>(r) * kWidth;
+    uint8_t* before = last_.data() + static_cast<size_t>(r) * kWidth;
+    if (all) {
+      if (view.w > 0) spans_.push_back(Span{0, view.w});
+      std::memcpy(before, now, kWidth);
+    } else if (std::memcmp(now, before, kWidth) != 0) {
+      FindChanges(now, before);
+      std::memcpy(before, now, kWidth);
     }
-    dirty_begin_[r] = columns_.reach_begin[left];
-    dirty_end_[r] = columns_.reach_end[right];
-    std::memcpy(last_.data() + static_cast<size_t>(r) * kWidth + left, now + left,
-                static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
+    first_span_[r + 1] = static_cast<int>(spans_.size());
   }
   // Each screen row is scaled just before the first window row that takes it, so the
   // rows a window row mixes are still in the cache.
   int unscaled = 0;
   const auto scale_to = [&](int end_row) {
     for (; unscaled < end_row; ++unscaled) {
-      if (dirty_begin_[unscaled] < dirty_end_[unscaled]) {
-        ScaleRow(unscaled, frame, dirty_begin_[unscaled], dirty_end_[unscaled]);
+      for (int i = first_span_[unscaled]; i < first_span_[unscaled + 1]; ++i) {
+        ScaleRow(unscaled, frame, spans_[i]);
       }
     }
   };
@@ -279,20 +357,31 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     run = ViewRect{};
   };
   for (int y = 0; y < view.h; ++y) {
-    scale_to(rows_.first[y] + rows_.count[y]);
-    int begin = view.w;
-    int end = 0;
-    for (int t = 0; t < rows_.count[y]; ++t) {
-      const int r = rows_.first[y] + t;
-      if (dirty_begin_[r] >= dirty_end_[r]) continue;
-      begin = std::min(begin, dirty_begin_[r]);
-      end = std::max(end, dirty_end_[r]);
-    }
-    if (begin >= end) {
+    const int top = rows_.first[y];
+    const int rows = rows_.count[y];
+    scale_to(top + rows);
+    // The spans of the screen rows the window row takes, in order, those that meet joined.
+    row_spans_.assign(spans_.begin() + first_span_[top], spans_.begin() + first_span_[top + rows]);
+    if (row_spans_.empty()) {
       close_run();
       continue;
     }
-    WriteRow(y, begin, end);
+    if (rows > 1) {
+      std::sort(row_spans_.begin(), row_spans_.end(),
+                [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      size_t joined = 0;
+      for (size_t i = 1; i < row_spans_.size(); ++i) {
+        if (row_spans_[i].begin <= row_spans_[joined].end) {
+          row_spans_[joined].end = std::max(row_spans_[joined].end, row_spans_[i].end);
+        } else {
+          row_spans_[++joined] = row_spans_[i];
+        }
+      }
+      row_spans_.resize(joined + 1);
+    }
+    for (const Span& span : row_spans_) WriteRow(y, span.begin, span.end);
+    const int begin = row_spans_.front().begin;
+    const int end = row_spans_.back().end;
     if (run.h == 0) {
       run = ViewRect{view.x + begin, view.y + y, end - begin, 1};
     } else {

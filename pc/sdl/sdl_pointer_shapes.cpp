@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
 
 // Whether pixel (px, py) of a shape's 16 x 16 box is inside it, and whether on its rim.
 struct ShapePixel {
@@ -47,7 +45,7 @@ ShapePixel At(int shape, int px, int py) {
 
 }  // namespace
 
-void DrawPointer(std::span<uint32_t> frame, int x, int y, int shape) {
+void DrawPointer(std::span<uint8_t> frame, int x, int y, int shape) {
   // The hourglass's hot spot is its middle, the arrow's its tip.
   const int hot_x = shape == mouse_shapes::kWait ? 6 : 0;
   const int hot_y = shape == mouse_shapes::kWait ? 7 : 0;
@@ -58,7 +56,7 @@ void DrawPointer(std::span<uint32_t> frame, int x, int y, int shape) {
       const int sx = x - hot_x + px;
       const int sy = y - hot_y + py;
       if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) continue;
-      frame[static_cast<size_t>(sy) * kWidth + sx] = pixel.rim ? kBlack : kWhite;
+      frame[static_cast<size_t>(sy) * kWidth + sx] = pixel.rim ? kPointerBlack : kPointerWhite;
     }
   }
 }

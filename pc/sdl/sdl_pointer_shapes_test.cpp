@@ -11,9 +11,9 @@ namespace pc::sdl {
 namespace {
 
 TEST(SdlPointerShapesTest, ThePointerIsDrawnAtItsHotSpotAndClipped) {
-  std::vector<uint32_t> frame(GraphicsScreen::kWidth * GraphicsScreen::kHeight, 0);
+  std::vector<uint8_t> frame(GraphicsScreen::kWidth * GraphicsScreen::kHeight, 0);
   DrawPointer(frame, 100, 50, 0);
-  EXPECT_NE(frame[50 * 640 + 100], 0u);  // the arrow's tip
+  EXPECT_EQ(frame[50 * 640 + 100], kPointerBlack);  // the arrow's tip, in its rim
   EXPECT_EQ(frame[49 * 640 + 100], 0u);
   EXPECT_EQ(frame[50 * 640 + 99], 0u);
   DrawPointer(frame, 639, 349, 2);  // mostly off the screen: no write outside the frame

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kWidth = GraphicsScreen::kWidth;
 constexpr int kHeight = GraphicsScreen::kHeight;
-// The rows the drawn pointer can cover around its hot spot (a 16 x 16 shape whose hot
-// spot is its tip or, for the hourglass, row 7).
-constexpr int kPointerAbove = 7;
-constexpr int kPointerBelow = 15;
 // How long a new window waits to learn the frame its window manager gave it.
 constexpr uint64_t kFrameWaitMs = 200;
 
@@ -76,9 +72,7 @@ uint32_t Xrgb(Rgb rgb) {
 SdlWindow::SdlWindow(std::string title)
     : title_(std::move(title)),
       mode_(ModeFromEnvironment()),
-      frame_(static_cast<size_t>(kWidth) * kHeight, 0),
-      pixels_(static_cast<size_t>(kWidth) * kHeight, 0),
-      overlaid_(kHeight, true) {
+      frame_(static_cast<size_t>(kWidth) * kHeight, 0) {
   video_ = StartVideo(video_failure_);
   if (video_) EndOnX11Errors();
 }
@@ -240,59 +234,27 @@ bool SdlWindow::PrepareSurface() {
 
 void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
   if (!shown_ || window_ == nullptr) return;
-  std::array<uint32_t, GraphicsScreen::kAttributes> colours{};
+  FrameColours colours{};
   for (int a = 0; a < GraphicsScreen::kAttributes; ++a) colours[a] = Xrgb(screen.AttributeRgb(a));
+  colours[kPointerWhite] = 0x00FFFFFF;
+  colours[kPointerBlack] = 0x00000000;
+  // The frame: the screen's attributes with the cursor and the pointer over them.
   const auto pixels = screen.pixels();
-  // Only the rows whose pixels changed are coloured again, unless the palette changed;
-  // so are those the cursor or the pointer covered last time.
-  const bool recolour = colours != colours_;
-  colours_ = colours;
-  for (int y = 0; y < kHeight; ++y) {
-    const size_t at = static_cast<size_t>(y) * kWidth;
-    const uint8_t* now = &pixels[at];
-    uint8_t* before = &pixels_[at];
-    int begin = 0;
-    int end = kWidth;
-    if (!recolour && !overlaid_[y]) {
-      // Only the span of the row that changed, found eight pixels at a time.
-      if (std::memcmp(now, before, kWidth) == 0) continue;
-      const auto eight_alike = [&](int x) {
-        uint64_t a = 0;
-        uint64_t b = 0;
-        std::memcpy(&a, now + x, 8);
-        std::memcpy(&b, before + x, 8);
-        return a == b;
-      };
-      while (eight_alike(begin)) begin += 8;
-      while (now[begin] == before[begin]) ++begin;
-      while (eight_alike(end - 8)) end -= 8;
-      while (now[end - 1] == before[end - 1]) --end;
-    }
-    std::memcpy(before + begin, now + begin, static_cast<size_t>(end - begin));
-    uint32_t* coloured = &frame_[at];
-    for (int x = begin; x < end; ++x) coloured[x] = colours[now[x] & 15];
-    overlaid_[y] = false;
-  }
-  const auto overlay = [&](int top, int bottom) {
-    for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) overlaid_[y] = true;
-  };
+  std::copy(pixels.begin(), pixels.end(), frame_.begin());
   if (screen.input_active()) {
     // The line input's cursor: an underline in the last two rows of the cursor's cell.
     const int x0 = (screen.cursor_column() - 1) * GraphicsScreen::kCellWidth;
     const int y0 = screen.cursor_row() * GraphicsScreen::kCellHeight - 2;
-    overlay(y0, y0 + 1);
     for (int y = y0; y < y0 + 2; ++y) {
-      for (int x = x0; x < x0 + GraphicsScreen::kCellWidth; ++x) {
-        frame_[static_cast<size_t>(y) * kWidth + x] = colours[screen.default_attribute()];
-      }
+      std::fill_n(frame_.begin() + static_cast<ptrdiff_t>(y) * kWidth + x0,
+                  GraphicsScreen::kCellWidth, static_cast<uint8_t>(screen.default_attribute()));
     }
   }
   if (mouse != nullptr && mouse->visible()) {
-    overlay(mouse->y() - kPointerAbove, mouse->y() + kPointerBelow);
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
   }
   if (!PrepareSurface()) return;
-  const std::vector<ViewRect> changed = scaler_.Draw(frame_);
+  const std::vector<ViewRect> changed = scaler_.Draw(frame_, colours);
   if (changed.empty()) return;
   if (x11_ != nullptr) {
     x11_->Show(changed, scaler_);

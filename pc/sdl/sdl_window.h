@@ -94,12 +94,7 @@ class SdlWindow {
   int scaled_w_ = 0;
   int scaled_h_ = 0;
   FrameScaler scaler_;
-  std::vector<uint32_t> frame_;  // 0x00RRGGBB, 640 x 350
-  // The screen's pixels and palette as frame_ was last coloured from them, and the rows
-  // of frame_ the cursor or the pointer were drawn over.
-  std::vector<uint8_t> pixels_;
-  std::array<uint32_t, GraphicsScreen::kAttributes> colours_{};
-  std::vector<bool> overlaid_;
+  std::vector<uint8_t> frame_;  // the screen's attributes and the pointer's, 640 x 350
 };
 
 }  // namespace pc::sdl

@@ -1,6 +1,7 @@
 #include "pc/sdl/sdl_window_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -33,36 +34,6 @@ inline void Fill(uint32_t* out, int count, uint32_t colour) {
   for (; x < count; ++x) out[x] = colour;
 }
 
-// out[x] = Mix2(a[x], b[x], weight_a, weight_b) | alpha for x in [begin, end).
-void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight_a, uint32_t weight_b,
-             uint32_t alpha, uint32_t* out, int begin, int end) {
-  int x = begin;
-#if defined(__SSE2__)
-  // Four pixels at a time, each channel in a 16-bit lane: the same sums as Mix2 (at most
-  // 255 x 256 + 128, so they fit), the same rounding.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(weight_a));
-  const __m128i wb = _mm_set1_epi16(static_cast<int16_t>(weight_b));
-  const __m128i half = _mm_set1_epi16(0x80);
-  const __m128i top = _mm_set1_epi32(static_cast<int>(alpha));
-  const auto mix = [&](__m128i pa, __m128i pb) {
-    const __m128i sum =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, wa), _mm_mullo_epi16(pb, wb)), half);
-    return _mm_srli_epi16(sum, 8);
-  };
-  for (; x + 4 <= end; x += 4) {
-    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-    const __m128i low = mix(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
-    const __m128i high = mix(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                     _mm_or_si128(_mm_packus_epi16(low, high), top));
-  }
-#endif
-  for (; x < end; ++x)
-    out[x] = (a[x] == b[x] ? a[x] : Mix2(a[x], b[x], weight_a, weight_b)) | alpha;
-}
-
 // The weighted mean of `count` 0x00RRGGBB colours, `stride` apart, with weights out of
 // 256: red and blue in one product, green in another (each channel times 256 still fits
 // below the next).
@@ -76,6 +47,68 @@ inline uint32_t Mix(const uint32_t* colours, int stride, const uint16_t* weights
   }
   return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
 }
+
+// Mix for `count` frame values, each shown in its colour.
+inline uint32_t MixValues(const uint8_t* values, const FrameColours& colours,
+                          const uint16_t* weights, int count) {
+  uint32_t red_blue = 0x00800080;  // rounding
+  uint32_t green = 0x00008000;
+  for (int t = 0; t < count; ++t) {
+    const uint32_t c = colours[values[t]];
+    red_blue += (c & 0x00FF00FF) * weights[t];
+    green += (c & 0x0000FF00) * weights[t];
+  }
+  return ((red_blue >> 8) & 0x00FF00FF) | ((green >> 8) & 0x0000FF00);
+}
+
+// Eight frame pixels from `at` in one word, the first in the lowest byte's place as
+// memory holds it.
+inline uint64_t Eight(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// Of the eight pixels whose bytes differ where `diff` (not 0) has bits set: the first
+// and the last that differ, 0..7.
+inline int FirstOfEight(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(diff) / 8;
+  return std::countl_zero(diff) / 8;
+}
+inline int LastOfEight(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return 7 - std::countl_zero(diff) / 8;
+  return 7 - std::countr_zero(diff) / 8;
+}
+
+// The first pixel from `from` on in the row `in` that is not `value` (kWidth if none),
+// eight pixels a step.
+inline int RunEnd(const uint8_t* in, int from, uint8_t value) {
+  const uint64_t all = uint64_t{value} * 0x0101010101010101;
+  int x = from;
+  for (; x + 8 <= kWidth; x += 8) {
+    const uint64_t diff = Eight(in + x) ^ all;
+    if (diff != 0) return x + FirstOfEight(diff);
+  }
+  while (x < kWidth && in[x] == value) ++x;
+  return x;
+}
+
+// The first pixel from `from` on where row `upper` is not `up` or row `lower` not `low`
+// (kWidth if none), eight pixels a step.
+inline int RunEnd2(const uint8_t* upper, const uint8_t* lower, int from, uint8_t up,
+                   uint8_t low) {
+  const uint64_t all_up = uint64_t{up} * 0x0101010101010101;
+  const uint64_t all_low = uint64_t{low} * 0x0101010101010101;
+  int x = from;
+  for (; x + 8 <= kWidth; x += 8) {
+    const uint64_t diff = (Eight(upper + x) ^ all_up) | (Eight(lower + x) ^ all_low);
+    if (diff != 0) return x + FirstOfEight(diff);
+  }
+  while (x < kWidth && upper[x] == up && lower[x] == low) ++x;
+  return x;
+}
+
+// Changed runs of a row closer than this many words of eight pixels are repainted as one.
+constexpr int kJoinWords = 1;
 
 }  // namespace
 
@@ -117,121 +150,154 @@ void FrameScaler::Reset(const PictureLayout& layout, const PixelTarget& target) 
   layout_.view.h = std::clamp(layout_.view.h, 0, std::max(0, target.height - layout_.view.y));
   columns_.Build(kWidth, layout_.whole_x, layout_.view.w);
   rows_.Build(kHeight, layout_.whole_y, layout_.view.h);
-  scaled_.assign(static_cast<size_t>(kHeight) * layout_.view.w, 0);
-  // Where each screen row's scaled pixels live: in the first window row that shows that
-  // screen row alone, when the window's pixels are those values as they are (no alpha, no
-  // other channel order) and no window row takes more than two screen rows; else in
-  // `scaled_`. A row scaled into the window so needs no copy there.
-  const bool plain = target.red_shift == 16 && target.green_shift == 8 && target.blue_shift == 0;
-  const bool in_window = plain && target.alpha == 0 && layout_.view.h >= kHeight;
-  scaled_row_.assign(kHeight, nullptr);
-  for (int r = 0; r < kHeight; ++r) {
-    scaled_row_[r] = scaled_.data() + static_cast<size_t>(r) * layout_.view.w;
-  }
-  home_.assign(static_cast<size_t>(layout_.view.h), false);
-  if (in_window) {
-    for (int y = layout_.view.h - 1; y >= 0; --y) {
-      if (rows_.count[y] != 1) continue;
-      const int r = rows_.first[y];
-      scaled_row_[r] = target.pixels + static_cast<ptrdiff_t>(layout_.view.y + y) * target.pitch +
-                       layout_.view.x;
-      home_[y] = true;
-    }
-    // Only the first such window row of a screen row is its home.
-    std::vector<bool> seen(kHeight, false);
-    for (int y = 0; y < layout_.view.h; ++y) {
-      if (!home_[y]) continue;
-      const int r = rows_.first[y];
-      home_[y] = !seen[r];
-      seen[r] = true;
-    }
-  }
+  plain_ = target.red_shift == 16 && target.green_shift == 8 && target.blue_shift == 0 &&
+           target.alpha == 0;
+  mixed_.assign(static_cast<size_t>(kHeight) + 1, 0);
   source_row_.resize(static_cast<size_t>(std::max(target.height, 0)));
   for (int y = 0; y < target.height; ++y) source_row_[y] = y;
-  if (in_window && target.shared_rows) {
-    // The other window rows that show one screen row alone repeat its home.
-    for (int y = 0; y < layout_.view.h; ++y) {
-      if (rows_.count[y] != 1 || home_[y]) continue;
-      source_row_[layout_.view.y + y] =
-          static_cast<int>((scaled_row_[rows_.first[y]] - target.pixels) / target.pitch);
-    }
+  // The first window row that shows each screen row alone; a shared target's other rows
+  // that show it alone repeat that one.
+  alone_.assign(kHeight, -1);
+  for (int y = 0; y < layout_.view.h; ++y) {
+    if (rows_.count[y] != 1) continue;
+    int& first = alone_[rows_.first[y]];
+    if (first < 0) first = layout_.view.y + y;
+    if (target.shared_rows) source_row_[layout_.view.y + y] = first;
   }
   last_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-  dirty_begin_.assign(kHeight, 0);
-  dirty_end_.assign(kHeight, 0);
+  spans_.clear();
+  first_span_.assign(kHeight + 1, 0);
   whole_ = true;
 }
 
-void FrameScaler::ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end) {
-  const uint32_t* in = frame.data() + static_cast<size_t>(row) * kWidth;
-  uint32_t* out = scaled_row_[row];
-  for (int x = begin; x < end;) {
-    const int first = columns_.first[x];
-    const uint32_t* colours = in + first;
-    const int count = columns_.count[x];
-    bool one_colour = true;
-    for (int t = 1; t < count && one_colour; ++t) one_colour = colours[t] == colours[0];
-    if (one_colour) {
-      // Most window columns lie in a run of screen pixels of one colour (background, a
-      // stroke): every window column up to the first that reaches past the run is that
-      // colour.
-      int past = first + count;
-      while (past < kWidth && in[past] == colours[0]) ++past;
-      const int stop = past < kWidth ? std::min(end, columns_.reach_begin[past]) : end;
-      Fill(out + x, stop - x, colours[0]);
+void FrameScaler::FindChanges(const uint8_t* now, const uint8_t* before) {
+  constexpr int kWords = kWidth / 8;
+  const size_t row_first = spans_.size();
+  for (int w = 0; w < kWords;) {
+    if (Eight(now + w * 8) == Eight(before + w * 8)) {
+      ++w;
+      continue;
+    }
+    // A run of changed words, with gaps of at most kJoinWords alike.
+    const int first_word = w;
+    int last_word = w;
+    for (++w; w < kWords; ++w) {
+      if (Eight(now + w * 8) != Eight(before + w * 8)) {
+        last_word = w;
+      } else if (w - last_word > kJoinWords) {
+        break;
+      }
+    }
+    const int left = first_word * 8 + FirstOfEight(Eight(now + first_word * 8) ^
+                                                   Eight(before + first_word * 8));
+    const int right =
+        last_word * 8 + LastOfEight(Eight(now + last_word * 8) ^ Eight(before + last_word * 8));
+    const Span span{columns_.reach_begin[left], columns_.reach_end[right]};
+    // Window columns of two runs can meet: one span.
+    if (spans_.size() > row_first && span.begin <= spans_.back().end) {
+      spans_.back().end = std::max(spans_.back().end, span.end);
+    } else {
+      spans_.push_back(span);
+    }
+  }
+}
+
+void FrameScaler::PaintSpan(const uint8_t* upper, const uint8_t* lower, uint32_t weight_upper,
+                            uint32_t weight_lower, uint32_t* out, const Span& span) const {
+  const bool one = upper == lower;
+  // The tables in locals: the stores to `out` would otherwise make each be read again.
+  const int* first_of = columns_.first.data();
+  const int* count_of = columns_.count.data();
+  const int* offset_of = columns_.offset.data();
+  const int* reach_begin = columns_.reach_begin.data();
+  const uint16_t* weights_of = columns_.weights.data();
+  const uint32_t* colours = colours_.data();
+  // A window pixel's colour across: the weighted mean of the screen pixels its box covers.
+  const auto across = [&](const uint8_t* row, int x) {
+    const uint8_t* values = row + first_of[x];
+    const uint16_t* weights = weights_of + offset_of[x];
+    const int count = count_of[x];
+    return count == 2 ? Mix2(colours[values[0]], colours[values[1]], weights[0], weights[1])
+                      : MixValues(values, colours_, weights, count);
+  };
+  const int end = span.end;
+  for (int x = span.begin; x < end;) {
+    const int first = first_of[x];
+    const int count = count_of[x];
+    const uint8_t up = upper[first];
+    const uint8_t low = lower[first];
+    bool flat = true;
+    for (int t = 1; t < count && flat; ++t) flat = upper[first + t] == up && lower[first + t] == low;
+    if (flat) {
+      // Most window pixels lie in a run of screen pixels of one colour in each row
+      // (background, a stroke): every window column up to the first that reaches past the
+      // run is that colour.
+      const int past = one ? RunEnd(upper, first + count, up)
+                           : RunEnd2(upper, lower, first + count, up, low);
+      const int stop = past < kWidth ? std::min(end, reach_begin[past]) : end;
+      const uint32_t colour =
+          one ? colours[up] : Mix2(colours[up], colours[low], weight_upper, weight_lower);
+      Fill(out + x, stop - x, colour);
       x = stop;
       continue;
     }
-    const uint16_t* weights = &columns_.weights[columns_.offset[x]];
-    out[x] = count == 2 ? Mix2(colours[0], colours[1], weights[0], weights[1])
-                        : Mix(colours, 1, weights, count);
+    out[x] = one ? across(upper, x)
+                 : Mix2(across(upper, x), across(lower, x), weight_upper, weight_lower);
     ++x;
   }
 }
 
-void FrameScaler::WriteRow(int y, int begin, int end) {
-  const int width = layout_.view.w;
-  if (home_[y]) return;  // its screen row was scaled straight into it
-  if (source_row_[layout_.view.y + y] != layout_.view.y + y) return;  // the display repeats it
-  const uint32_t* rows = scaled_row_[rows_.first[y]];
+void FrameScaler::PaintRow(std::span<const uint8_t> frame, int y, int begin, int end) {
+  const int top = rows_.first[y];
+  const int rows = rows_.count[y];
   const uint16_t* weights = &rows_.weights[rows_.offset[y]];
-  const int count = rows_.count[y];
+  const auto row = [&](int r) { return frame.data() + static_cast<size_t>(r) * kWidth; };
   uint32_t* out =
       target_.pixels + static_cast<ptrdiff_t>(layout_.view.y + y) * target_.pitch + layout_.view.x;
-  const uint32_t alpha = target_.alpha;
-  const bool plain = target_.red_shift == 16 && target_.green_shift == 8 && target_.blue_shift == 0;
-  if (plain && count == 1) {  // most rows: a copy of one scaled screen row
-    if (alpha == 0) {
-      std::memcpy(out + begin, rows + begin, static_cast<size_t>(end - begin) * sizeof(uint32_t));
-    } else {
-      for (int x = begin; x < end; ++x) out[x] = rows[x] | alpha;
+  if (rows <= 2) {
+    const uint8_t* upper = row(top);
+    PaintSpan(upper, rows == 2 ? row(top + 1) : upper, weights[0], rows == 2 ? weights[1] : 0, out,
+              Span{begin, end});
+  } else {
+    // A window lower than the screen: each window pixel the mean of more screen rows.
+    for (int x = begin; x < end; ++x) {
+      for (int t = 0; t < rows; ++t) {
+        const uint8_t* values = row(top + t) + columns_.first[x];
+        mixed_[t] = MixValues(values, colours_, &columns_.weights[columns_.offset[x]],
+                              columns_.count[x]);
+      }
+      out[x] = Mix(mixed_.data(), 1, weights, rows);
     }
-    return;
   }
-  if (plain && count == 2) {  // a row across the edge of two screen rows
-    const uint32_t upper = weights[0];
-    const uint32_t lower = weights[1];
-    const uint32_t* next = scaled_row_[rows_.first[y] + 1];
-    // Two screen rows alike there (most of the picture, between its lines) blend to
-    // either: a copy.
-    if (alpha == 0 &&
-        std::memcmp(rows + begin, next + begin, static_cast<size_t>(end - begin) * 4) == 0) {
-      std::memcpy(out + begin, rows + begin, static_cast<size_t>(end - begin) * sizeof(uint32_t));
-      return;
-    }
-    MixRows(rows, next, upper, lower, alpha, out, begin, end);
-    return;
-  }
+  if (plain_) return;
   for (int x = begin; x < end; ++x) {
-    const uint32_t c = count == 1 ? rows[x] : Mix(rows + x, width, weights, count);
-    out[x] = plain ? (c | alpha)
-                   : (((c >> 16) & 0xFF) << target_.red_shift |
-                      ((c >> 8) & 0xFF) << target_.green_shift | (c & 0xFF) << target_.blue_shift |
-                      alpha);
+    const uint32_t c = out[x];
+    out[x] = ((c >> 16) & 0xFF) << target_.red_shift | ((c >> 8) & 0xFF) << target_.green_shift |
+             (c & 0xFF) << target_.blue_shift | target_.alpha;
   }
 }
 
-std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
+void FrameScaler::PaintDifferences(std::span<const uint8_t> frame, int y, const Span& span) {
+  const uint8_t* upper = frame.data() + static_cast<size_t>(rows_.first[y]) * kWidth;
+  const uint8_t* lower = upper + kWidth;
+  const int end = columns_.first[span.end - 1] + columns_.count[span.end - 1];
+  for (int c = columns_.first[span.begin]; c < end;) {
+    if (c + 8 <= end && Eight(upper + c) == Eight(lower + c)) {
+      c += 8;
+    } else if (upper[c] == lower[c]) {
+      ++c;
+    } else {
+      int past = c + 1;
+      while (past < end && upper[past] != lower[past]) ++past;
+      PaintRow(frame, y, std::max(span.begin, columns_.reach_begin[c]),
+               std::min(span.end, columns_.reach_end[past - 1]));
+      c = past;
+    }
+  }
+}
+
+std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
+                                         const FrameColours& colours) {
   std::vector<ViewRect> changed;
   if (frame.size() != last_.size() || target_.pixels == nullptr) return changed;
   const ViewRect& view = layout_.view;
@@ -242,36 +308,23 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
                   target_.alpha);
     }
   }
+  // New colours repaint every pixel; else only the runs that changed.
+  const bool all = whole_ || colours != colours_;
+  colours_ = colours;
+  spans_.clear();
+  first_span_[0] = 0;
   for (int r = 0; r < kHeight; ++r) {
-    const uint32_t* now = frame.data() + static_cast<size_t>(r) * kWidth;
-    const uint32_t* before = last_.data() + static_cast<size_t>(r) * kWidth;
-    dirty_begin_[r] = dirty_end_[r] = 0;
-    int left = 0;
-    int right = kWidth - 1;
-    if (!whole_) {
-      if (std::memcmp(now, before, kWidth * sizeof(uint32_t)) == 0) continue;
-      // The changed span, found four pixels at a time.
-      while (std::memcmp(now + left, before + left, 4 * sizeof(uint32_t)) == 0) left += 4;
-      while (now[left] == before[left]) ++left;
-      while (std::memcmp(now + right - 3, before + right - 3, 4 * sizeof(uint32_t)) == 0)
-        right -= 4;
-      while (now[right] == before[right]) --right;
+    const uint8_t* now = frame.data() + static_cast<size_t>(r) * kWidth;
+    uint8_t* before = last_.data() + static_cast<size_t>(r) * kWidth;
+    if (all) {
+      if (view.w > 0) spans_.push_back(Span{0, view.w});
+      std::memcpy(before, now, kWidth);
+    } else if (std::memcmp(now, before, kWidth) != 0) {
+      FindChanges(now, before);
+      std::memcpy(before, now, kWidth);
     }
-    dirty_begin_[r] = columns_.reach_begin[left];
-    dirty_end_[r] = columns_.reach_end[right];
-    std::memcpy(last_.data() + static_cast<size_t>(r) * kWidth + left, now + left,
-                static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
+    first_span_[r + 1] = static_cast<int>(spans_.size());
   }
-  // Each screen row is scaled just before the first window row that takes it, so the
-  // rows a window row mixes are still in the cache.
-  int unscaled = 0;
-  const auto scale_to = [&](int end_row) {
-    for (; unscaled < end_row; ++unscaled) {
-      if (dirty_begin_[unscaled] < dirty_end_[unscaled]) {
-        ScaleRow(unscaled, frame, dirty_begin_[unscaled], dirty_end_[unscaled]);
-      }
-    }
-  };
   // Window rows in runs: each run one rectangle as wide as its widest change.
   ViewRect run{};
   const auto close_run = [&] {
@@ -279,20 +332,54 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     run = ViewRect{};
   };
   for (int y = 0; y < view.h; ++y) {
-    scale_to(rows_.first[y] + rows_.count[y]);
-    int begin = view.w;
-    int end = 0;
-    for (int t = 0; t < rows_.count[y]; ++t) {
-      const int r = rows_.first[y] + t;
-      if (dirty_begin_[r] >= dirty_end_[r]) continue;
-      begin = std::min(begin, dirty_begin_[r]);
-      end = std::max(end, dirty_end_[r]);
-    }
-    if (begin >= end) {
+    const int top = rows_.first[y];
+    const int rows = rows_.count[y];
+    // The spans of the screen rows the window row takes, in order, those that meet joined.
+    row_spans_.assign(spans_.begin() + first_span_[top], spans_.begin() + first_span_[top + rows]);
+    if (row_spans_.empty()) {
       close_run();
       continue;
     }
-    WriteRow(y, begin, end);
+    if (rows > 1) {
+      std::sort(row_spans_.begin(), row_spans_.end(),
+                [](const Span& a, const Span& b) { return a.begin < b.begin; });
+      size_t joined = 0;
+      for (size_t i = 1; i < row_spans_.size(); ++i) {
+        if (row_spans_[i].begin <= row_spans_[joined].end) {
+          row_spans_[joined].end = std::max(row_spans_[joined].end, row_spans_[i].end);
+        } else {
+          row_spans_[++joined] = row_spans_[i];
+        }
+      }
+      row_spans_.resize(joined + 1);
+    }
+    const int at = layout_.view.y + y;
+    if (source_row_[at] != at) {
+      // The display repeats that row here.
+    } else if (rows == 1 && y > 0 && rows_.count[y - 1] == 1 && rows_.first[y - 1] == top) {
+      // The row above shows the same screen row and was just painted over the same spans.
+      const uint32_t* above = target_.pixels + static_cast<ptrdiff_t>(at - 1) * target_.pitch;
+      uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(at) * target_.pitch;
+      for (const Span& span : row_spans_) {
+        std::memcpy(here + view.x + span.begin, above + view.x + span.begin,
+                    static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+      }
+    } else if (rows == 2 && alone_[top] >= 0) {
+      // Between two screen rows that are mostly alike: the upper one as painted above, then
+      // the pixels where the two differ.
+      const uint32_t* upper =
+          target_.pixels + static_cast<ptrdiff_t>(alone_[top]) * target_.pitch + view.x;
+      uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(at) * target_.pitch + view.x;
+      for (const Span& span : row_spans_) {
+        std::memcpy(here + span.begin, upper + span.begin,
+                    static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+        PaintDifferences(frame, y, span);
+      }
+    } else {
+      for (const Span& span : row_spans_) PaintRow(frame, y, span.begin, span.end);
+    }
+    const int begin = row_spans_.front().begin;
+    const int end = row_spans_.back().end;
     if (run.h == 0) {
       run = ViewRect{view.x + begin, view.y + y, end - begin, 1};
     } else {
@@ -303,7 +390,6 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint32_t> frame) {
     }
   }
   close_run();
-  scale_to(kHeight);
   if (whole_) {
     changed.assign(1, ViewRect{0, 0, target_.width, target_.height});
     whole_ = false;

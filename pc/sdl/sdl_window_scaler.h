@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,16 +24,22 @@ struct PixelTarget {
   bool shared_rows = false;
 };
 
-// Scales 640 x 350 frames of 0x00RRGGBB pixels into window pixels as a PictureLayout
-// places them, black around the picture. Only what changed since the last frame is
-// computed again: the screen rows and columns that differ, and the window pixels whose
-// box covers them.
+// A frame's colours: the 0x00RRGGBB colour of each value a frame pixel may hold.
+using FrameColours = std::array<uint32_t, 256>;
+
+// Scales 640 x 350 frames of colour values (one byte a pixel, shown in FrameColours)
+// into window pixels as a PictureLayout places them, black around the picture. Only what
+// changed since the last frame is painted again: the runs of screen pixels in each row
+// that differ, and the window pixels whose box covers them. Each window pixel is
+// computed from the screen's values and their colours; a window row between two screen
+// rows takes the pixels of the upper one's row where the two screen rows are alike, and
+// another row that shows the same screen row takes the pixels of the one above.
 class FrameScaler {
  public:
   // A new window surface or layout: the next Draw paints the whole target.
   void Reset(const PictureLayout& layout, const PixelTarget& target);
-  // Paints `frame` (640 x 350) and returns the window rectangles it changed.
-  std::vector<ViewRect> Draw(std::span<const uint32_t> frame);
+  // Paints `frame` (640 x 350) in `colours` and returns the window rectangles it changed.
+  std::vector<ViewRect> Draw(std::span<const uint8_t> frame, const FrameColours& colours);
   // The target row that holds window row `y`'s pixels: `y` itself unless the target
   // shares rows and `y` repeats that one.
   int SourceRow(int y) const { return source_row_[static_cast<size_t>(y)]; }
@@ -50,22 +57,40 @@ class FrameScaler {
     std::vector<int> reach_end;
     void Build(int source, int whole, int output);
   };
+  // Window columns [begin, end).
+  struct Span {
+    int begin = 0;
+    int end = 0;
+  };
 
-  void ScaleRow(int row, std::span<const uint32_t> frame, int begin, int end);
-  void WriteRow(int y, int begin, int end);
+  // The window columns of screen row `row` that changed from `before` to `now`, added
+  // to `spans_` in order.
+  void FindChanges(const uint8_t* now, const uint8_t* before);
+  // Paints `span` of a window row that shows screen rows `upper` and `lower` (the same
+  // row when it shows one) with these weights out of 256, as 0x00RRGGBB.
+  void PaintSpan(const uint8_t* upper, const uint8_t* lower, uint32_t weight_upper,
+                 uint32_t weight_lower, uint32_t* out, const Span& span) const;
+  // Paints window columns [begin, end) of window row `y` of the picture.
+  void PaintRow(std::span<const uint8_t> frame, int y, int begin, int end);
+  // Paints the window pixels of `span` in window row `y`, which takes two screen rows,
+  // whose boxes cover screen pixels that differ between the two.
+  void PaintDifferences(std::span<const uint8_t> frame, int y, const Span& span);
 
   PictureLayout layout_;
   PixelTarget target_;
+  bool plain_ = true;  // the target takes 0x00RRGGBB as it is
   Axis columns_;
   Axis rows_;
-  std::vector<uint32_t> scaled_;  // every screen row scaled across: 350 x view width
-  // Each screen row's scaled pixels: in `scaled_`, or in the window row that is its home.
-  std::vector<uint32_t*> scaled_row_;
-  std::vector<bool> home_;        // per window row: it holds its screen row's scaled pixels
+  FrameColours colours_{};        // the colours of the frame painted last
   std::vector<int> source_row_;   // per target row: SourceRow
-  std::vector<uint32_t> last_;    // the frame painted last
-  std::vector<int> dirty_begin_;  // per screen row: window columns to repaint, or empty
-  std::vector<int> dirty_end_;
+  std::vector<int> alone_;        // per screen row: the first target row showing it alone
+  std::vector<uint8_t> last_;     // the frame painted last
+  // The window columns to repaint: screen row r's spans are spans_[first_span_[r] ..
+  // first_span_[r + 1]).
+  std::vector<Span> spans_;
+  std::vector<int> first_span_;
+  std::vector<Span> row_spans_;   // a window row's spans, while it is written
+  std::vector<uint32_t> mixed_;   // a window pixel's colour in each screen row it takes
   bool whole_ = true;
 };
 

@@ -22,15 +22,33 @@ struct Window {
   std::vector<uint32_t> pixels;
 };
 
-std::vector<uint32_t> Frame(uint32_t fill) {
-  return std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, fill);
+// A frame of colour values and the colours they show.
+struct Frame {
+  explicit Frame(uint8_t fill = 0) : values(static_cast<size_t>(kWidth) * kHeight, fill) {}
+  uint8_t& at(int x, int y) { return values[static_cast<size_t>(y) * kWidth + x]; }
+  std::vector<uint8_t> values;
+  FrameColours colours{};
+};
+std::vector<ViewRect> Draw(FrameScaler& scaler, const Frame& frame) {
+  return scaler.Draw(frame.values, frame.colours);
+}
+// Every value a colour of its own, from `seed` on.
+FrameColours RandomColours(uint32_t seed) {
+  FrameColours colours{};
+  for (uint32_t& c : colours) {
+    seed = seed * 1103515245 + 12345;
+    c = (seed >> 4) & 0x00FFFFFF;
+  }
+  return colours;
 }
 
 TEST(SdlWindowScalerTest, TheIntegerPictureHasEveryRowAndColumnWhole) {
-  // Each screen pixel a colour of its own: its row and column.
-  auto frame = Frame(0);
+  // Each screen pixel's value differs from those of its neighbours in its row and column.
+  const auto value = [](int r, int c) { return static_cast<uint8_t>(r * 16 + c); };
+  Frame frame;
+  frame.colours = RandomColours(3);
   for (int r = 0; r < kHeight; ++r) {
-    for (int c = 0; c < kWidth; ++c) frame[r * kWidth + c] = static_cast<uint32_t>(r << 10 | c);
+    for (int c = 0; c < kWidth; ++c) frame.at(c, r) = value(r, c);
   }
   for (const auto& [w, h] : {std::pair{640, 350}, {1280, 700}, {1920, 1080}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
@@ -38,14 +56,14 @@ TEST(SdlWindowScalerTest, TheIntegerPictureHasEveryRowAndColumnWhole) {
     Window window(w, h);
     FrameScaler scaler;
     scaler.Reset(layout, window.target());
-    scaler.Draw(frame);
+    Draw(scaler, frame);
     const ViewRect& v = layout.view;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const bool inside = x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h;
-        const uint32_t expected = inside ? static_cast<uint32_t>((y - v.y) / layout.whole_y << 10 |
-                                                                 (x - v.x) / layout.whole_x)
-                                         : 0;
+        const uint32_t expected =
+            inside ? frame.colours[value((y - v.y) / layout.whole_y, (x - v.x) / layout.whole_x)]
+                   : 0;
         ASSERT_EQ(window.at(x, y), expected) << x << "," << y;
       }
       for (int x = w; x < w + 3; ++x) ASSERT_EQ(window.pixels[y * (w + 3) + x], 0x12345678u);
@@ -59,12 +77,13 @@ TEST(SdlWindowScalerTest, ASharpRowWeighsTheSameWhereverItLies) {
   const PictureLayout layout = LayOut(ScaleMode::kSharp, 1280, 960);
   for (const int row : {0, 1, 100, 101, 102, 233, 348, 349}) {
     SCOPED_TRACE(testing::Message() << "row " << row);
-    auto frame = Frame(0);
-    for (int c = 0; c < kWidth; ++c) frame[row * kWidth + c] = kWhite;
+    Frame frame;
+    frame.colours[1] = kWhite;
+    for (int c = 0; c < kWidth; ++c) frame.at(c, row) = 1;
     Window window(1280, 960);
     FrameScaler scaler;
     scaler.Reset(layout, window.target());
-    scaler.Draw(frame);
+    Draw(scaler, frame);
     int lit = 0;
     int partial = 0;
     int first = -1;
@@ -89,24 +108,40 @@ TEST(SdlWindowScalerTest, ASharpRowWeighsTheSameWhereverItLies) {
   }
 }
 
-// A frame drawn over another gives exactly the picture a fresh scaler draws, and the
-// rectangles it returns cover every window pixel that changed.
-TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
-  const uint32_t colours[] = {0x000000, 0x0000AA, 0xAA5500, 0xFFFF55, kWhite};
+// A picture of five colours at random, then the changes of a sweep and of a page over
+// it: single pixels at the edges, a sample bar, runs in one row that lie apart, close
+// together and at both ends, the bottom row, and last a colour shown anew.
+std::vector<Frame> ChangingFrames() {
+  Frame first;
+  first.colours = {0x000000, 0x0000AA, 0xAA5500, 0xFFFF55, kWhite, 0x123456, 0x0000AA};
   uint32_t seed = 7;
-  auto before = Frame(0);
-  for (uint32_t& p : before) {
+  for (uint8_t& p : first.values) {
     seed = seed * 1103515245 + 12345;
-    p = colours[(seed >> 16) % 5];
+    p = static_cast<uint8_t>((seed >> 16) % 5);
   }
-  auto after = before;
-  after[10 * kWidth + 0] = 0x123456;                                 // one pixel at the edge
-  for (int y = 40; y < 300; ++y) after[y * kWidth + 333] = 0xAA;     // a sample bar
-  for (int x = 600; x < 616; ++x) after[349 * kWidth + x] = kWhite;  // the bottom row
+  std::vector<Frame> frames{first, first};
+  Frame& next = frames.back();
+  next.at(0, 10) = 5;
+  next.at(639, 11) = 5;
+  for (int y = 40; y < 300; ++y) next.at(333, y) = 6;
+  for (const int x : {0, 5, 9, 30, 31, 47, 200, 207, 215, 500, 632, 639}) next.at(x, 120) = 5;
+  for (int x = 64; x < 80; ++x) next.at(x, 121) = 5;
+  for (int x = 600; x < 616; ++x) next.at(x, 349) = 4;
+  frames.push_back(frames.back());
+  frames.back().colours[2] = 0x55FF55;
+  return frames;
+}
+
+// Each frame drawn over the one before gives exactly the picture a fresh scaler draws,
+// the rectangles it returns cover every window pixel that changed, and the same frame
+// again changes nothing.
+TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
+  const std::vector<Frame> frames = ChangingFrames();
   const struct {
     ScaleMode mode;
     int w, h;
   } cases[] = {{ScaleMode::kSharp, 1280, 960},
+               {ScaleMode::kSharp, 2880, 2160},
                {ScaleMode::kSharp, 1001, 777},
                {ScaleMode::kSharp, 500, 300},
                {ScaleMode::kInteger, 1920, 1080}};
@@ -116,26 +151,29 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
     Window window(c.w, c.h);
     FrameScaler scaler;
     scaler.Reset(layout, window.target());
-    const auto whole = scaler.Draw(before);
+    const auto whole = Draw(scaler, frames[0]);
     EXPECT_EQ(whole, (std::vector<ViewRect>{{0, 0, c.w, c.h}}));
-    const Window old = window;
-    const auto rects = scaler.Draw(after);
-    EXPECT_FALSE(rects.empty());
-    EXPECT_TRUE(scaler.Draw(after).empty()) << "nothing changed";
+    for (size_t f = 1; f < frames.size(); ++f) {
+      SCOPED_TRACE(testing::Message() << "frame " << f);
+      const Window old = window;
+      const auto rects = Draw(scaler, frames[f]);
+      EXPECT_FALSE(rects.empty());
+      EXPECT_TRUE(Draw(scaler, frames[f]).empty()) << "nothing changed";
 
-    Window fresh(c.w, c.h);
-    FrameScaler fresh_scaler;
-    fresh_scaler.Reset(layout, fresh.target());
-    fresh_scaler.Draw(after);
-    ASSERT_EQ(window.pixels, fresh.pixels);
-    for (int y = 0; y < c.h; ++y) {
-      for (int x = 0; x < c.w; ++x) {
-        if (window.at(x, y) == old.at(x, y)) continue;
-        bool covered = false;
-        for (const ViewRect& r : rects) {
-          covered |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      Window fresh(c.w, c.h);
+      FrameScaler fresh_scaler;
+      fresh_scaler.Reset(layout, fresh.target());
+      Draw(fresh_scaler, frames[f]);
+      ASSERT_EQ(window.pixels, fresh.pixels);
+      for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) {
+          if (window.at(x, y) == old.at(x, y)) continue;
+          bool covered = false;
+          for (const ViewRect& r : rects) {
+            covered |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+          }
+          ASSERT_TRUE(covered) << x << "," << y;
         }
-        ASSERT_TRUE(covered) << x << "," << y;
       }
     }
   }
@@ -143,13 +181,9 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
 
 // With rows shared, the scaler writes each repeated row once and the display copies it
 // (as the X server does): what the display then shows is the picture a scaler writing
-// every row draws, after a whole frame and after a changed one.
+// every row draws, after a whole frame and after each changed one.
 TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
-  auto before = Frame(0x0000AA);
-  for (int y = 30; y < 200; ++y) before[y * kWidth + 100] = kWhite;
-  auto after = before;
-  for (int y = 40; y < 300; ++y) after[y * kWidth + 333] = 0xAA5500;
-  for (int x = 0; x < kWidth; ++x) after[349 * kWidth + x] = kWhite;
+  const std::vector<Frame> frames = ChangingFrames();
   const struct {
     ScaleMode mode;
     int w, h;
@@ -178,12 +212,12 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
         }
       }
     };
-    for (const auto* frame : {&before, &after}) {
-      show(scaler.Draw(*frame));
+    for (const Frame& frame : frames) {
+      show(Draw(scaler, frame));
       Window fresh(c.w, c.h);
       FrameScaler fresh_scaler;
       fresh_scaler.Reset(layout, fresh.target());
-      fresh_scaler.Draw(*frame);
+      Draw(fresh_scaler, frame);
       ASSERT_EQ(shown.pixels, fresh.pixels);
     }
     EXPECT_GT(shared, 0) << "repeated rows come from their first";
@@ -194,18 +228,19 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
 // the two, rounded, for any colours (the sharp picture at 1280 x 960: whole columns, rows
 // boxed from three each).
 TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) {
-  auto frame = Frame(0);
-  uint32_t seed = 11;
-  for (uint32_t& p : frame) {
+  Frame frame;
+  frame.colours = RandomColours(11);
+  uint32_t seed = 5;
+  for (uint8_t& p : frame.values) {
     seed = seed * 1103515245 + 12345;
-    p = (seed >> 4) & 0x00FFFFFF;
+    p = static_cast<uint8_t>(seed >> 16);
   }
   const PictureLayout layout = LayOut(ScaleMode::kSharp, 1280, 960);
   ASSERT_EQ(layout.view, (ViewRect{0, 0, 1280, 960}));
   Window window(1280, 960);
   FrameScaler scaler;
   scaler.Reset(layout, window.target());
-  scaler.Draw(frame);
+  Draw(scaler, frame);
   const auto taps = AxisTaps(kHeight, layout.whole_y, 960);
   const int total = layout.whole_y * kHeight;
   int mixed = 0;
@@ -217,8 +252,8 @@ TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) 
     uint32_t w1 = static_cast<uint32_t>((taps[y][1].weight * 256 + total / 2) / total);
     (w0 >= w1 ? w0 : w1) += 256 - w0 - w1;
     for (int x = 0; x < 1280; ++x) {
-      const uint32_t a = frame[taps[y][0].source * kWidth + x / 2];
-      const uint32_t b = frame[taps[y][1].source * kWidth + x / 2];
+      const uint32_t a = frame.colours[frame.at(x / 2, taps[y][0].source)];
+      const uint32_t b = frame.colours[frame.at(x / 2, taps[y][1].source)];
       uint32_t expected = 0;
       for (const int shift : {0, 8, 16}) {
         const uint32_t mean = (((a >> shift) & 0xFF) * w0 + ((b >> shift) & 0xFF) * w1 + 128) >> 8;
@@ -238,7 +273,9 @@ TEST(SdlWindowScalerTest, PixelsGoInTheTargetsChannelOrder) {
   target.alpha = 0xFF000000;
   FrameScaler scaler;
   scaler.Reset(LayOut(ScaleMode::kSharp, 640, 480), target);
-  scaler.Draw(Frame(0x00AA5500));
+  Frame frame;
+  frame.colours[0] = 0x00AA5500;
+  Draw(scaler, frame);
   EXPECT_EQ(window.at(10, 10), 0xFF0055AAu);
 }
 

@@ -203,10 +203,10 @@ constexpr Art kBold[] = {
 
 // Font 2: the small face's letters that its derived shapes would confuse, on rows 0..6:
 // "l" a plain stroke and "f" without a foot, so neither reads as a capital, and "0" round
-// (the 8 x 8 one it would take is a box, which reads as 9 in this size). "g" has a flat
-// top joined to its stem, where 9 is round; "B" a straight back and a smaller upper bowl,
-// where 8 is round on both sides; "5" a square shoulder and a bowl from row 2, where S
-// is round.
+// (the 8 x 8 one it would take is a box, which reads as 9 in this size). "g" has the bowl
+// of "q" and a tail that curls back up at the left under it, where 9 is round on top and
+// its tail ends flat on the baseline; "B" a straight back and a smaller upper bowl, where
+// 8 is round on both sides; "5" a square shoulder and a bowl from row 2, where S is round.
 constexpr Art kSmall[] = {
     {"Il1FEMVcf0",
      R"(
@@ -222,11 +222,11 @@ constexpr Art kSmall[] = {
      R"(
 ....... #####.. #######
 ....... ##..##. ##.....
-.###### ##..##. ######.
-##...## #####.. .....##
-.###### ##...## .....##
-.....## ##...## ##...##
-.#####. ######. .#####.
+.###.## ##..##. ######.
+##..##. #####.. .....##
+.#####. ##...## .....##
+#...##. ##...## ##...##
+.###... ######. .#####.
 )"},
 };
 

@@ -292,10 +292,14 @@ TEST(KitFontsTest, SmallLettersWithDescendersSitOnTheBaselineAsLowerCase) {
       std::equal(GlyphOf(font, 'p').begin(), GlyphOf(font, 'p').end(), GlyphOf(font, 'r').begin()));
   EXPECT_EQ(GlyphOf(font, 'y')[6], pc::fonts::Glyph8x8('y')[7]);  // the tail's bottom
   EXPECT_EQ(GlyphOf(font, 'y')[5], pc::fonts::Glyph8x8('y')[6]);
-  // 'g' is drawn: its tail closes to the left under a stem that runs down the right.
-  EXPECT_NE(GlyphOf(font, 'g')[6] & 0x40, 0);
-  EXPECT_EQ(GlyphOf(font, 'g')[6] & 0x02, 0);
-  for (int row = 2; row <= 5; ++row) EXPECT_NE(GlyphOf(font, 'g')[row] & 0x02, 0) << row;
+  // 'g' is drawn: a stem down the right from the x-height to above the baseline, and a
+  // tail that curls from it along the baseline and back up at the left, open above.
+  const auto g = GlyphOf(font, 'g');
+  for (int row = 2; row <= 5; ++row) EXPECT_NE(g[row] & 0x04, 0) << row;
+  EXPECT_EQ(g[6] & 0x0E, 0);
+  EXPECT_NE(g[6] & 0x40, 0);
+  EXPECT_NE(g[5] & 0x80, 0);
+  EXPECT_EQ(g[4] & 0x80, 0);
   // 'j': its dot on row 0, the hook on the baseline.
   EXPECT_NE(GlyphOf(font, 'j')[0], 0);
   EXPECT_EQ(GlyphOf(font, 'j')[1], 0);

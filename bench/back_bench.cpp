@@ -1,4 +1,4 @@
-// VOCBACK's reversal of one 10240-byte chunk into a reused buffer.
+// VOCBACK's reversal of one 10240-byte chunk where it lies.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,10 +11,9 @@ namespace {
 void BM_ReverseBytes(benchmark::State& state) {
   std::vector<uint8_t> chunk(back::kChunkSize);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 37);
-  std::vector<uint8_t> reversed(chunk.size());
   for (auto _ : state) {
-    back::ReverseBytes(chunk, reversed);
-    benchmark::DoNotOptimize(reversed.data());
+    back::ReverseBytes(chunk);
+    benchmark::DoNotOptimize(chunk.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * chunk.size());

@@ -1,6 +1,6 @@
 #include "tools/back/reverse_bytes.h"
 
-#include <cassert>
+#include <algorithm>
 #include <cstring>
 
 #include "pc/processor.h"
@@ -8,18 +8,24 @@
 
 namespace back {
 
-void ReverseBytes(std::span<const uint8_t> bytes, std::span<uint8_t> reversed) {
-  assert(reversed.size() == bytes.size());
-  const size_t n = bytes.size();
-  size_t i = pc::HasAvx2() ? ReverseAvx2(bytes.data(), n, reversed.data()) : 0;
-  // Eight bytes at a time: a word from the end, its byte order swapped, at the front.
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + n - i - 8, sizeof word);
-    word = __builtin_bswap64(word);
-    std::memcpy(reversed.data() + i, &word, sizeof word);
+void ReverseBytes(std::span<uint8_t> bytes) {
+  const size_t done = pc::HasAvx2() ? ReverseAvx2(bytes.data(), bytes.size()) : 0;
+  uint8_t* front = bytes.data() + done;
+  uint8_t* back = bytes.data() + bytes.size() - done;
+  // Eight bytes from each end, each word's byte order swapped, the two words swapped.
+  while (back - front >= 16) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, front, sizeof head);
+    std::memcpy(&tail, back - 8, sizeof tail);
+    head = __builtin_bswap64(head);
+    tail = __builtin_bswap64(tail);
+    std::memcpy(front, &tail, sizeof tail);
+    std::memcpy(back - 8, &head, sizeof head);
+    front += 8;
+    back -= 8;
   }
-  for (; i < n; ++i) reversed[i] = bytes[n - 1 - i];
+  std::reverse(front, back);
 }
 
 std::string_view ReverseWayName() { return pc::HasAvx2() ? "AVX2" : "eight bytes a step"; }

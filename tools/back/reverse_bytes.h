@@ -6,10 +6,9 @@
 
 namespace back {
 
-// Writes `bytes` backwards into `reversed`, which has the same length: its first byte is
-// the last byte of `bytes`, its second the second-to-last, and so on. `bytes` is not
-// changed; the two must not overlap.
-void ReverseBytes(std::span<const uint8_t> bytes, std::span<uint8_t> reversed);
+// Turns `bytes` over where they are: the first byte swaps places with the last, the second
+// with the second-to-last, and so on.
+void ReverseBytes(std::span<uint8_t> bytes);
 
 // The way ReverseBytes takes on this processor, in a few words.
 std::string_view ReverseWayName();

@@ -11,9 +11,10 @@
 namespace back {
 inline namespace VOC_KERNEL_NAMESPACE {
 
-// reversed[i] = bytes[count - 1 - i] for i below the whole 32-byte steps of `count`;
-// returns how many were written.
-size_t ReverseAvx2(const uint8_t* bytes, size_t count, uint8_t* reversed);
+// Turns `bytes` over where they are, 32 bytes from each end a step while 64 or more lie
+// between the two: returns how many bytes were turned at each end (the middle, less than
+// 64 bytes, is left as it was).
+size_t ReverseAvx2(uint8_t* bytes, size_t count);
 
 }  // namespace VOC_KERNEL_NAMESPACE
 }  // namespace back

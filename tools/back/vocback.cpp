@@ -77,22 +77,25 @@ Outcome ReverseChunks(shell::ConverterShell& shell, shell::SourceFile& source,
                       shell::TargetFile& target) {
   int32_t completed_count = voc::kPrefixSize;
   ChunkWalk walk = FirstChunk(static_cast<int32_t>(source.length_as_read()));
-  fileio::AlignedBuffer read_buffer(fileio::kPageSize + shell::WriteBatch::kBoundary + walk.step);
-  std::span<uint8_t> batch;  // the bytes of the latest read
-  int32_t batch_start = 0;   // their offset in the source
+  std::span<uint8_t> batch;  // the latest read, turned over in the target's room
+  int32_t batch_start = 0;   // its first byte's offset in the source
+  int32_t batch_end = 0;     // and its end's
   while (true) {
     // The front-most chunk is empty when the sample count is a multiple of the step.
     if (walk.chunk_length > 0) {
       if (batch.empty() || walk.read_position < batch_start) {
-        const int32_t end = walk.read_position + walk.chunk_length;
+        // The chunks up to the target's next write are read at once into the room they take
+        // there and turned over as a whole: the last chunk's bytes backwards first, then the
+        // one before it, and so on.
+        batch_end = walk.read_position + walk.chunk_length;
         const int64_t chunks = target.ChunksToBatchEnd(walk.step);
         batch_start = BatchFront(walk, static_cast<int32_t>(chunks));
-        batch = read_buffer.PlacedFor(batch_start, static_cast<size_t>(end - batch_start));
+        batch = target.Room(static_cast<size_t>(batch_end - batch_start));
         if (!source.ReadAt(batch_start, batch)) return Outcome::kFailed;
+        ReverseBytes(batch);
       }
-      const auto chunk = batch.subspan(walk.read_position - batch_start, walk.chunk_length);
-      const std::span<uint8_t> reversed = target.Room(chunk.size());
-      ReverseBytes(chunk, reversed);
+      const auto reversed =
+          batch.subspan(batch_end - walk.read_position - walk.chunk_length, walk.chunk_length);
       if (!target.Write(reversed)) return Outcome::kFailed;
     }
     completed_count += walk.chunk_length;

@@ -100,10 +100,10 @@ class TargetFile {
   // while it has a batch in hand.
   fileio::FileStatus Put(std::span<const uint8_t> bytes, int64_t offset);
   bool WriteOut(std::span<const uint8_t> bytes, int64_t offset);
-  // A name the file layer would not take (`status`), for a file that exists or a new one.
-  // Find and Admit the target at `path`: the `looks`th look.
+  // Finds and admits the target at `path`: the `looks`th look.
   bool LookAt(const std::string& path, std::span<const std::optional<fileio::FileId>> sources,
               int looks);
+  // A name the file layer would not take (`status`), for a file that exists or a new one.
   bool RefuseName(const fileio::FileStatus& status, bool exists);
   bool Refuse(const NamedText& text, int status = kExitStopped);
   void ShowRefusal(std::string_view text, int status = kExitStopped);

@@ -254,16 +254,16 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
   }
   if (!PrepareSurface()) return;
-  const std::vector<ViewRect> changed = scaler_.Draw(frame_, colours);
-  if (changed.empty()) return;
+  const std::vector<ShownRect> shown = scaler_.Draw(frame_, colours);
+  if (shown.empty()) return;
   if (x11_ != nullptr) {
-    x11_->Show(changed, scaler_);
+    x11_->Show(shown);
     return;
   }
   std::vector<SDL_Rect> rects;
-  rects.reserve(changed.size());
-  for (const ViewRect& r : changed) {
-    rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  rects.reserve(shown.size());
+  for (const ShownRect& r : shown) {
+    rects.push_back(SDL_Rect{r.to.x, r.to.y, r.to.w, r.to.h});
     if (shadow_ != nullptr) {
       SDL_Rect from = rects.back();
       SDL_Rect to = rects.back();

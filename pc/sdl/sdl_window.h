@@ -25,7 +25,8 @@ namespace pc::sdl {
 // the new mode's opening size) and placed as LayOut says, black around it. The frame is
 // scaled on the CPU straight into the window's own pixels, and only the rows and
 // columns that changed go to the display; on X11 those pixels are shared with the server,
-// which copies each repeated row itself (X11Picture). The system pointer is hidden over the window;
+// which copies each repeated row, and the parts of a row that repeat another's pixels,
+// itself (X11Picture). The system pointer is hidden over the window;
 // the mouse pointer and the text cursor of a line input are drawn over the picture,
 // never into the screen's pixels.
 //

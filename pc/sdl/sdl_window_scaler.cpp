@@ -109,6 +109,9 @@ inline int RunEnd2(const uint8_t* upper, const uint8_t* lower, int from, uint8_t
 
 // Changed runs of a row closer than this many words of eight pixels are repainted as one.
 constexpr int kJoinWords = 1;
+// On a target that shares rows, runs of a row between two screen rows where those differ
+// that are at most this many screen pixels apart are painted and shown as one.
+constexpr int kJoinPatchPixels = 4;
 
 }  // namespace
 
@@ -281,31 +284,58 @@ void FrameScaler::PaintDifferences(std::span<const uint8_t> frame, int y, const 
   const uint8_t* upper = frame.data() + static_cast<size_t>(rows_.first[y]) * kWidth;
   const uint8_t* lower = upper + kWidth;
   const int end = columns_.first[span.end - 1] + columns_.count[span.end - 1];
+  // Runs of differing screen pixels: painted, and on a shared target each shown on its
+  // own, so runs a few pixels apart are painted as one.
+  const int join = target_.shared_rows ? kJoinPatchPixels : 0;
+  const int at = layout_.view.y + y;
   for (int c = columns_.first[span.begin]; c < end;) {
     if (c + 8 <= end && Eight(upper + c) == Eight(lower + c)) {
       c += 8;
     } else if (upper[c] == lower[c]) {
       ++c;
     } else {
+      // One past the run's last differing pixel: the run goes on over `join` alike ones.
       int past = c + 1;
-      while (past < end && upper[past] != lower[past]) ++past;
-      PaintRow(frame, y, std::max(span.begin, columns_.reach_begin[c]),
-               std::min(span.end, columns_.reach_end[past - 1]));
+      for (int x = past; x < end && x - past <= join; ++x) {
+        if (upper[x] != lower[x]) past = x + 1;
+      }
+      const int begin = std::max(span.begin, columns_.reach_begin[c]);
+      const int stop = std::min(span.end, columns_.reach_end[past - 1]);
+      PaintRow(frame, y, begin, stop);
+      if (target_.shared_rows) {
+        patches_.push_back(ShownRect{{layout_.view.x + begin, at, stop - begin, 1}, at});
+      }
       c = past;
     }
   }
 }
 
-std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
-                                         const FrameColours& colours) {
-  std::vector<ViewRect> changed;
-  if (frame.size() != last_.size() || target_.pixels == nullptr) return changed;
+std::vector<ShownRect> FrameScaler::Draw(std::span<const uint8_t> frame,
+                                          const FrameColours& colours) {
+  std::vector<ShownRect> shown;
+  if (frame.size() != last_.size() || target_.pixels == nullptr) return shown;
   const ViewRect& view = layout_.view;
-  if ((view.w == 0 || view.h == 0) && !whole_) return changed;
+  if ((view.w == 0 || view.h == 0) && !whole_) return shown;
   if (whole_) {
     for (int y = 0; y < target_.height; ++y) {
       std::fill_n(target_.pixels + static_cast<ptrdiff_t>(y) * target_.pitch, target_.width,
                   target_.alpha);
+    }
+    // A target that shares rows shows the black around the picture as it is, and the
+    // picture as its rows are painted below; any other target is shown whole.
+    const int w = target_.width;
+    const int h = target_.height;
+    const int right = view.x + view.w;
+    const ViewRect black[] = {{0, 0, w, view.y},
+                              {0, view.y + view.h, w, h - view.y - view.h},
+                              {0, view.y, view.x, view.h},
+                              {right, view.y, w - right, view.h}};
+    if (!target_.shared_rows) {
+      shown.push_back(ShownRect{{0, 0, w, h}, 0});
+    } else {
+      for (const ViewRect& r : black) {
+        if (r.w > 0 && r.h > 0) shown.push_back(ShownRect{r, r.y});
+      }
     }
   }
   // New colours repaint every pixel; else only the runs that changed.
@@ -325,12 +355,15 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
     }
     first_span_[r + 1] = static_cast<int>(spans_.size());
   }
-  // Window rows in runs: each run one rectangle as wide as its widest change.
-  ViewRect run{};
+  // Window rows in runs whose pixels lie in consecutive target rows: each run one
+  // rectangle as wide as its widest change. Then the patches that go over some of them.
+  const bool whole_shown = whole_ && !target_.shared_rows;
+  ShownRect run{};
   const auto close_run = [&] {
-    if (run.h > 0) changed.push_back(run);
-    run = ViewRect{};
+    if (run.to.h > 0 && !whole_shown) shown.push_back(run);
+    run = ShownRect{};
   };
+  patches_.clear();
   for (int y = 0; y < view.h; ++y) {
     const int top = rows_.first[y];
     const int rows = rows_.count[y];
@@ -354,7 +387,8 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
       row_spans_.resize(joined + 1);
     }
     const int at = layout_.view.y + y;
-    if (source_row_[at] != at) {
+    int from = source_row_[at];
+    if (from != at) {
       // The display repeats that row here.
     } else if (rows == 1 && y > 0 && rows_.count[y - 1] == 1 && rows_.first[y - 1] == top) {
       // The row above shows the same screen row and was just painted over the same spans.
@@ -365,36 +399,43 @@ std::vector<ViewRect> FrameScaler::Draw(std::span<const uint8_t> frame,
                     static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
       }
     } else if (rows == 2 && alone_[top] >= 0) {
-      // Between two screen rows that are mostly alike: the upper one as painted above, then
-      // the pixels where the two differ.
+      // Between two screen rows that are mostly alike: the upper one as painted above (on a
+      // target that shares rows, shown from there), then the pixels where the two differ.
       const uint32_t* upper =
           target_.pixels + static_cast<ptrdiff_t>(alone_[top]) * target_.pitch + view.x;
       uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(at) * target_.pitch + view.x;
       for (const Span& span : row_spans_) {
-        std::memcpy(here + span.begin, upper + span.begin,
-                    static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+        if (target_.shared_rows) {
+          // Only the spans: between them this row's pixels are not the upper one's.
+          close_run();
+          shown.push_back(ShownRect{{view.x + span.begin, at, span.end - span.begin, 1},
+                                    alone_[top]});
+        } else {
+          std::memcpy(here + span.begin, upper + span.begin,
+                      static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+        }
         PaintDifferences(frame, y, span);
       }
+      if (target_.shared_rows) continue;
     } else {
       for (const Span& span : row_spans_) PaintRow(frame, y, span.begin, span.end);
     }
-    const int begin = row_spans_.front().begin;
-    const int end = row_spans_.back().end;
-    if (run.h == 0) {
-      run = ViewRect{view.x + begin, view.y + y, end - begin, 1};
+    const int begin = view.x + row_spans_.front().begin;
+    const int end = view.x + row_spans_.back().end;
+    if (run.to.h > 0 && from != run.from_y + run.to.h) close_run();
+    if (run.to.h == 0) {
+      run = ShownRect{{begin, at, end - begin, 1}, from};
     } else {
-      const int run_end = std::max(run.x + run.w, view.x + end);
-      run.x = std::min(run.x, view.x + begin);
-      run.w = run_end - run.x;
-      ++run.h;
+      const int run_end = std::max(run.to.x + run.to.w, end);
+      run.to.x = std::min(run.to.x, begin);
+      run.to.w = run_end - run.to.x;
+      ++run.to.h;
     }
   }
   close_run();
-  if (whole_) {
-    changed.assign(1, ViewRect{0, 0, target_.width, target_.height});
-    whole_ = false;
-  }
-  return changed;
+  shown.insert(shown.end(), patches_.begin(), patches_.end());
+  whole_ = false;
+  return shown;
 }
 
 }  // namespace pc::sdl

@@ -19,9 +19,20 @@ struct PixelTarget {
   int green_shift = 8;
   int blue_shift = 0;
   uint32_t alpha = 0;
-  // The display copies rows itself: a window row that repeats another one is then not
-  // written, and SourceRow tells where its pixels are.
+  // The display copies rows itself: a window row that repeats another one, or the parts
+  // of a row that repeat another one's pixels, are then not written; the display takes
+  // them from that row (ShownRect::from_y).
   bool shared_rows = false;
+};
+
+// Window pixels to show: the rectangle `to`, whose top row's pixels are in target row
+// `from_y` at the same columns (and each next row's in the row after). `from_y` is `to.y`
+// unless the target shares rows. Shown in order: a later one may cover part of an
+// earlier one.
+struct ShownRect {
+  ViewRect to;
+  int from_y = 0;
+  friend bool operator==(const ShownRect&, const ShownRect&) = default;
 };
 
 // A frame's colours: the 0x00RRGGBB colour of each value a frame pixel may hold.
@@ -33,16 +44,15 @@ using FrameColours = std::array<uint32_t, 256>;
 // that differ, and the window pixels whose box covers them. Each window pixel is
 // computed from the screen's values and their colours; a window row between two screen
 // rows takes the pixels of the upper one's row where the two screen rows are alike, and
-// another row that shows the same screen row takes the pixels of the one above.
+// another row that shows the same screen row takes the pixels of the one above (on a
+// target that shares rows, the display takes them from there).
 class FrameScaler {
  public:
   // A new window surface or layout: the next Draw paints the whole target.
   void Reset(const PictureLayout& layout, const PixelTarget& target);
-  // Paints `frame` (640 x 350) in `colours` and returns the window rectangles it changed.
-  std::vector<ViewRect> Draw(std::span<const uint8_t> frame, const FrameColours& colours);
-  // The target row that holds window row `y`'s pixels: `y` itself unless the target
-  // shares rows and `y` repeats that one.
-  int SourceRow(int y) const { return source_row_[static_cast<size_t>(y)]; }
+  // Paints `frame` (640 x 350) in `colours` and returns the window pixels to show again
+  // (none when nothing changed).
+  std::vector<ShownRect> Draw(std::span<const uint8_t> frame, const FrameColours& colours);
 
  private:
   // One axis of the box filter in fixed point: window pixel i takes `count[i]` screen
@@ -73,7 +83,8 @@ class FrameScaler {
   // Paints window columns [begin, end) of window row `y` of the picture.
   void PaintRow(std::span<const uint8_t> frame, int y, int begin, int end);
   // Paints the window pixels of `span` in window row `y`, which takes two screen rows,
-  // whose boxes cover screen pixels that differ between the two.
+  // whose boxes cover screen pixels that differ between the two; on a target that shares
+  // rows, adds each painted run to `patches_`.
   void PaintDifferences(std::span<const uint8_t> frame, int y, const Span& span);
 
   PictureLayout layout_;
@@ -82,7 +93,9 @@ class FrameScaler {
   Axis columns_;
   Axis rows_;
   FrameColours colours_{};        // the colours of the frame painted last
-  std::vector<int> source_row_;   // per target row: SourceRow
+  // Per target row: the row that holds its pixels, itself unless the target shares rows
+  // and it repeats that one.
+  std::vector<int> source_row_;
   std::vector<int> alone_;        // per screen row: the first target row showing it alone
   std::vector<uint8_t> last_;     // the frame painted last
   // The window columns to repaint: screen row r's spans are spans_[first_span_[r] ..
@@ -91,6 +104,7 @@ class FrameScaler {
   std::vector<int> first_span_;
   std::vector<Span> row_spans_;   // a window row's spans, while it is written
   std::vector<uint32_t> mixed_;   // a window pixel's colour in each screen row it takes
+  std::vector<ShownRect> patches_;  // painted runs of rows shown over their upper row's pixels
   bool whole_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct Frame {
   std::vector<uint8_t> values;
   FrameColours colours{};
 };
-std::vector<ViewRect> Draw(FrameScaler& scaler, const Frame& frame) {
+std::vector<ShownRect> Draw(FrameScaler& scaler, const Frame& frame) {
   return scaler.Draw(frame.values, frame.colours);
 }
 // Every value a colour of its own, from `seed` on.
@@ -152,7 +153,7 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
     FrameScaler scaler;
     scaler.Reset(layout, window.target());
     const auto whole = Draw(scaler, frames[0]);
-    EXPECT_EQ(whole, (std::vector<ViewRect>{{0, 0, c.w, c.h}}));
+    EXPECT_EQ(whole, (std::vector<ShownRect>{{{0, 0, c.w, c.h}, 0}}));
     for (size_t f = 1; f < frames.size(); ++f) {
       SCOPED_TRACE(testing::Message() << "frame " << f);
       const Window old = window;
@@ -169,7 +170,9 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
         for (int x = 0; x < c.w; ++x) {
           if (window.at(x, y) == old.at(x, y)) continue;
           bool covered = false;
-          for (const ViewRect& r : rects) {
+          for (const ShownRect& s : rects) {
+            const ViewRect& r = s.to;
+            EXPECT_EQ(s.from_y, r.y) << "rows of their own";
             covered |= x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
           }
           ASSERT_TRUE(covered) << x << "," << y;
@@ -179,9 +182,10 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
   }
 }
 
-// With rows shared, the scaler writes each repeated row once and the display copies it
-// (as the X server does): what the display then shows is the picture a scaler writing
-// every row draws, after a whole frame and after each changed one.
+// With rows shared, the scaler writes each repeated row once, and of a row between two
+// screen rows only where those differ; the display copies the rest from the rows that
+// hold it (as the X server does, in order): what the display then shows is the picture
+// a scaler writing every row draws, after a whole frame and after each changed one.
 TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
   const std::vector<Frame> frames = ChangingFrames();
   const struct {
@@ -189,6 +193,7 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
     int w, h;
   } cases[] = {{ScaleMode::kSharp, 1280, 960},
                {ScaleMode::kSharp, 2880, 2160},
+               {ScaleMode::kSharp, 3840, 2160},
                {ScaleMode::kSharp, 1001, 777},
                {ScaleMode::kInteger, 1920, 1080}};
   for (const auto& c : cases) {
@@ -200,14 +205,21 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
     FrameScaler scaler;
     scaler.Reset(layout, target);
     Window shown(c.w, c.h);
-    int shared = 0;
-    const auto show = [&](const std::vector<ViewRect>& rects) {
-      for (const ViewRect& r : rects) {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-          shared += scaler.SourceRow(y) != y;
+    int repeated = 0;  // rows shown from another row
+    int patched = 0;   // pixels shown over others in the same frame
+    const auto show = [&](const std::vector<ShownRect>& rects) {
+      std::vector<bool> done(shown.pixels.size(), false);
+      for (const ShownRect& s : rects) {
+        const ViewRect& r = s.to;
+        ASSERT_TRUE(r.x >= 0 && r.w > 0 && r.x + r.w <= c.w && r.y >= 0 && r.h > 0 &&
+                    r.y + r.h <= c.h && s.from_y >= 0 && s.from_y + r.h <= c.h);
+        repeated += s.from_y != r.y;
+        for (int y = 0; y < r.h; ++y) {
           for (int x = r.x; x < r.x + r.w; ++x) {
-            shown.pixels[static_cast<size_t>(y) * (c.w + 3) + x] =
-                window.at(x, scaler.SourceRow(y));
+            const size_t at = static_cast<size_t>(r.y + y) * (c.w + 3) + x;
+            patched += done[at];
+            done[at] = true;
+            shown.pixels[at] = window.at(x, s.from_y + y);
           }
         }
       }
@@ -218,9 +230,17 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
       FrameScaler fresh_scaler;
       fresh_scaler.Reset(layout, fresh.target());
       Draw(fresh_scaler, frame);
-      ASSERT_EQ(shown.pixels, fresh.pixels);
+      const auto [differs, _] =
+          std::mismatch(shown.pixels.begin(), shown.pixels.end(), fresh.pixels.begin());
+      const auto at = differs - shown.pixels.begin();
+      ASSERT_EQ(differs, shown.pixels.end())
+          << "first at " << at % (c.w + 3) << "," << at / (c.w + 3) << " of frame "
+          << &frame - frames.data();
     }
-    EXPECT_GT(shared, 0) << "repeated rows come from their first";
+    EXPECT_GT(repeated, 0) << "repeated rows come from their first";
+    if (c.mode == ScaleMode::kSharp) {
+      EXPECT_GT(patched, 0) << "rows between two screen rows";
+    }
   }
 }
 

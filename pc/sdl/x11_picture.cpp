@@ -122,19 +122,11 @@ std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window, int width, int h
   return picture;
 }
 
-void X11Picture::Show(std::span<const ViewRect> changed, const FrameScaler& scaler) {
+void X11Picture::Show(std::span<const ShownRect> shown) {
   Parts& p = *parts_;
-  for (const ViewRect& r : changed) {
-    // Runs of window rows whose pixels lie in consecutive rows: one copy each.
-    int y = r.y;
-    while (y < r.y + r.h) {
-      const int from = scaler.SourceRow(y);
-      int rows = 1;
-      while (y + rows < r.y + r.h && scaler.SourceRow(y + rows) == from + rows) ++rows;
-      XShmPutImage(p.display, p.window, p.gc, p.image, r.x, from, r.x, y,
-                   static_cast<unsigned>(r.w), static_cast<unsigned>(rows), False);
-      y += rows;
-    }
+  for (const ShownRect& r : shown) {
+    XShmPutImage(p.display, p.window, p.gc, p.image, r.to.x, r.from_y, r.to.x, r.to.y,
+                 static_cast<unsigned>(r.to.w), static_cast<unsigned>(r.to.h), False);
   }
   // The scaler must not paint the shared pixels while the server still reads them.
   XSync(p.display, False);

@@ -10,8 +10,9 @@ struct SDL_Window;
 namespace pc::sdl {
 
 // The window's pixels on SDL's X11 backend, kept in memory shared with the X server:
-// the server copies a row into every window row that repeats it, so the scaler writes
-// each distinct row once (SDL's own window surface would need every row written).
+// the server copies a row into every window row that repeats it, and a row's pixels
+// into the parts of another row that repeat them, so the scaler writes each distinct
+// row once (SDL's own window surface would need every row written).
 class X11Picture {
  public:
   // The pixels for `window`, `width` x `height`: null when the window is not an X11 one,
@@ -26,9 +27,9 @@ class X11Picture {
   int height() const { return height_; }
   // Where the scaler paints (its rows shared).
   PixelTarget target() const { return target_; }
-  // Shows the rectangles `changed` in the window, each row from the one `scaler` says
-  // holds it, and waits until the server has read them.
-  void Show(std::span<const ViewRect> changed, const FrameScaler& scaler);
+  // Shows the rectangles in the window in order, each from the rows that hold its
+  // pixels, and waits until the server has read them.
+  void Show(std::span<const ShownRect> shown);
 
  private:
   struct Parts;

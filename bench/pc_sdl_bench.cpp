@@ -1,11 +1,19 @@
 // The window's scaler on the viewers' pictures at 3840 x 2160 (a 2880 x 2160 picture, its
 // repeated rows shared as the X server copies them): the time of one frame of LIVETRACE's
 // sweep (a 440 Hz trace about 260 columns further on, or starting afresh after the right
-// edge) and of VOCVIEW's NonStop (a new page of bars every frame), in either mode.
+// edge) and of VOCVIEW's NonStop (a new page of bars every frame), in either mode. After
+// each frame another thread copies what the frame shows into a window's pixels, as the
+// X server does between two frames, so the scaler meets its pixels as it does in a
+// window: last read by another core, and out of this one's caches.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "pc/sdl/sdl_window_scaler.h"
@@ -62,6 +70,56 @@ std::vector<std::vector<uint8_t>> PageFrames() {
   return frames;
 }
 
+// The X server's part: shows a frame's rectangles in its own copy of the window's pixels,
+// from the rows that hold them, on a thread of its own.
+class Server {
+ public:
+  Server(const std::vector<uint32_t>& pixels, int pitch)
+      : pixels_(pixels), pitch_(pitch), shown_(pixels.size()), thread_([this] { Run(); }) {}
+  ~Server() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  // Shows `rects` and returns once they are shown.
+  void Show(const std::vector<pc::sdl::ShownRect>& rects) {
+    std::unique_lock lock(mutex_);
+    rects_ = &rects;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return rects_ == nullptr; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || rects_ != nullptr; });
+      if (stop_) return;
+      for (const pc::sdl::ShownRect& r : *rects_) {
+        for (int y = 0; y < r.to.h; ++y) {
+          std::memcpy(&shown_[static_cast<size_t>(r.to.y + y) * pitch_ + r.to.x],
+                      &pixels_[static_cast<size_t>(r.from_y + y) * pitch_ + r.to.x],
+                      static_cast<size_t>(r.to.w) * sizeof(uint32_t));
+        }
+      }
+      rects_ = nullptr;
+      wake_.notify_all();
+    }
+  }
+
+  const std::vector<uint32_t>& pixels_;
+  const int pitch_;
+  std::vector<uint32_t> shown_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  const std::vector<pc::sdl::ShownRect>* rects_ = nullptr;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 void Run(benchmark::State& state, const std::vector<std::vector<uint8_t>>& frames) {
   const auto mode = state.range(0) == 0 ? pc::sdl::ScaleMode::kSharp : pc::sdl::ScaleMode::kInteger;
   constexpr int kWindowWidth = 3840;
@@ -73,9 +131,14 @@ void Run(benchmark::State& state, const std::vector<std::vector<uint8_t>>& frame
   pc::sdl::FrameScaler scaler;
   scaler.Reset(layout, target);
   const pc::sdl::FrameColours colours = Colours();
+  Server server(pixels, kWindowWidth);
   size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(scaler.Draw(frames[next], colours));
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<pc::sdl::ShownRect> shown = scaler.Draw(frames[next], colours);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    server.Show(shown);
     next = (next + 1) % frames.size();
   }
 }
@@ -83,7 +146,7 @@ void Run(benchmark::State& state, const std::vector<std::vector<uint8_t>>& frame
 void BM_SweepFrame(benchmark::State& state) { Run(state, SweepFrames()); }
 void BM_PageFrame(benchmark::State& state) { Run(state, PageFrames()); }
 // 0: sharp, 1: integer.
-BENCHMARK(BM_SweepFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -89,7 +89,9 @@ uint8_t SdlCapture::Next() {
     SDL_PauseAudioDevice(device.id, 0);
   }
   std::unique_lock lock(device.mutex);
-  while (!device.arrived.wait_for(lock, kDeviceCheck, [&] { return device.count > 0; })) {
+  // A sample waiting is taken at once, without a look at the clock for a wait.
+  while (device.count == 0 &&
+         !device.arrived.wait_for(lock, kDeviceCheck, [&] { return device.count > 0; })) {
     // Asked without the lock: the audio thread holds SDL's lock while it waits for ours.
     lock.unlock();
     const bool gone = SDL_GetAudioDeviceStatus(device.id) == SDL_AUDIO_STOPPED;

@@ -5,33 +5,17 @@
 namespace pc {
 namespace {
 
-int64_t HostNanos(clockid_t clock = CLOCK_MONOTONIC) {
+int64_t HostNanos() {
   timespec ts;
-  clock_gettime(clock, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
-
-// The coarse clock's step; a host without one has every reading exact.
-int64_t CoarseTick() {
-  timespec ts;
-  if (clock_getres(CLOCK_MONOTONIC_COARSE, &ts) != 0) return -1;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
 }  // namespace
 
-MonotonicClock::MonotonicClock() : start_(HostNanos()), coarse_tick_(CoarseTick()) {}
+MonotonicClock::MonotonicClock() : start_(HostNanos()) {}
 
 int64_t MonotonicClock::Nanos() { return HostNanos() - start_; }
-
-bool MonotonicClock::Before(int64_t nanos) {
-  // The coarse clock is the exact one as of the kernel's last tick: never ahead of it,
-  // and at most a tick behind.
-  if (coarse_tick_ >= 0 && HostNanos(CLOCK_MONOTONIC_COARSE) - start_ + coarse_tick_ < nanos) {
-    return true;
-  }
-  return Nanos() < nanos;
-}
 
 void MonotonicClock::WaitUntil(int64_t nanos) {
   const int64_t when = start_ + nanos;

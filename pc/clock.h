@@ -17,10 +17,6 @@ class Clock {
   // fake clock jumps there. Returns at once when that time has already come.
   virtual void WaitUntil(int64_t nanos) = 0;
 
-  // Whether `nanos` is still to come: Nanos() < nanos, for a loop that asks at every
-  // step of its work. The real clock answers most of these from a cheaper reading.
-  virtual bool Before(int64_t nanos) { return Nanos() < nanos; }
-
   // The PIT input clock (1193182 Hz) divided by 65536: the BIOS tick rate, 18.2065 Hz.
   static constexpr int64_t kPitHz = 1193182;
   static constexpr int64_t kTickDivisor = 65536;
@@ -46,13 +42,9 @@ class MonotonicClock final : public Clock {
   MonotonicClock();
   int64_t Nanos() override;
   void WaitUntil(int64_t nanos) override;
-  // A time more than a kernel tick away is still to come by the kernel's coarse clock,
-  // read without the cost of the exact one.
-  bool Before(int64_t nanos) override;
 
  private:
   int64_t start_;
-  int64_t coarse_tick_;  // how far the coarse clock may lag behind: one tick
 };
 
 // The host's clock for a program nobody watches (pipe mode): it keeps real time, but a
@@ -61,7 +53,6 @@ class UnwaitedClock final : public Clock {
  public:
   int64_t Nanos() override;
   void WaitUntil(int64_t nanos) override;
-  bool Before(int64_t nanos) override { return real_.Before(nanos - skipped_); }
 
  private:
   MonotonicClock real_;

@@ -85,7 +85,7 @@ void GraphicsScreen::Present(FrameTime when) {
   if (!active_ || (shown_any_ && !FrameChanged())) return;
   if (shown_any_ && when != FrameTime::kNow) {
     const int64_t due = last_frame_nanos_ + kFrameNanos;
-    if (when == FrameTime::kIfDue && clock_.Before(due)) return;
+    if (when == FrameTime::kIfDue && clock_.Nanos() < due) return;
     // The sleep may end early for input; the frame still waits for its time.
     for (int64_t now = clock_.Nanos(); now < due; now = clock_.Nanos()) Sleep(due - now);
   }

@@ -28,6 +28,9 @@ constexpr uint64_t kFrameWaitMs = 200;
 // taken as given. When none starts, `failure` tells why the first one tried did not (the
 // one the session asked for), with the driver's name.
 bool StartVideo(std::string& failure) {
+  // Xlib sends its requests as its buffer fills: one that holds a frame's copies (a few
+  // thousand) sends them at once, as the frame ends. A size the user sets stands.
+  setenv("XLIBBUFFERSIZE", "256", 0);  // KB
   if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     failure = SDL_GetError();

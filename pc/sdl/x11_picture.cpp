@@ -13,11 +13,24 @@
 namespace pc::sdl {
 namespace {
 
-// Set by OnAttachError while the server is asked to attach the shared memory.
-bool attach_failed = false;
-int OnAttachError(Display* /*display*/, XErrorEvent* /*event*/) {
-  attach_failed = true;
+// Set by OnRefusal while the server is asked to take the shared memory.
+bool refused = false;
+int OnRefusal(Display* /*display*/, XErrorEvent* /*event*/) {
+  refused = true;
   return 0;
+}
+
+// Asks `ask` of the server and waits for its answer: false when it answered with an X
+// error, which then means no shared memory (or no pixmap) rather than the program's end.
+template <typename Ask>
+bool ServerTakes(Display* display, Ask ask) {
+  XSync(display, False);
+  refused = false;
+  const auto previous = XSetErrorHandler(OnRefusal);
+  const bool asked = ask();
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return asked && !refused;
 }
 
 }  // namespace
@@ -29,8 +42,11 @@ struct X11Picture::Parts {
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
   bool attached = false;
+  // The shared memory as a pixmap the server copies from, where it makes one.
+  Pixmap pixmap = 0;
 
   ~Parts() {
+    if (pixmap != 0) XFreePixmap(display, pixmap);
     if (attached) {
       XShmDetach(display, &segment);
       XSync(display, False);
@@ -96,19 +112,34 @@ std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window, int width, int h
   }
   image->data = parts->segment.shmaddr;
   parts->segment.readOnly = False;
-  // A server on another machine refuses the memory with an X error, which here means no
-  // shared picture rather than the end of the program.
-  XSync(display, False);
-  attach_failed = false;
-  const auto previous = XSetErrorHandler(OnAttachError);
-  const bool attached = XShmAttach(display, &parts->segment) != 0;
-  XSync(display, False);
-  XSetErrorHandler(previous);
+  // A server on another machine refuses the memory.
+  const bool attached =
+      ServerTakes(display, [&] { return XShmAttach(display, &parts->segment) != 0; });
   shmctl(parts->segment.shmid, IPC_RMID, nullptr);
-  if (!attached || attach_failed) return nullptr;
+  if (!attached) return nullptr;
   parts->attached = true;
-  parts->gc = XCreateGC(display, parts->window, 0, nullptr);
+  // No event for each copy (a pixmap is never hidden, so there is nothing to expose).
+  XGCValues values{};
+  values.graphics_exposures = False;
+  parts->gc = XCreateGC(display, parts->window, GCGraphicsExposures, &values);
   if (parts->gc == nullptr) return nullptr;
+  // A copy from a pixmap is a core request, cheaper to make than an image put, which
+  // looks up the extension each time: the pixels are shown that way where the server
+  // shares them as a pixmap of the same layout.
+  int major = 0;
+  int minor = 0;
+  Bool pixmaps = False;
+  if (XShmQueryVersion(display, &major, &minor, &pixmaps) == True && pixmaps == True &&
+      XShmPixmapFormat(display) == ZPixmap && image->bytes_per_line == width * 4) {
+    Pixmap pixmap = 0;
+    const bool made = ServerTakes(display, [&] {
+      pixmap = XShmCreatePixmap(display, parts->window, image->data, &parts->segment,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                static_cast<unsigned>(attributes.depth));
+      return pixmap != 0;
+    });
+    if (made) parts->pixmap = pixmap;
+  }
 
   target.pixels = reinterpret_cast<uint32_t*>(image->data);
   target.width = width;
@@ -125,8 +156,14 @@ std::unique_ptr<X11Picture> X11Picture::For(SDL_Window* window, int width, int h
 void X11Picture::Show(std::span<const ShownRect> shown) {
   Parts& p = *parts_;
   for (const ShownRect& r : shown) {
-    XShmPutImage(p.display, p.window, p.gc, p.image, r.to.x, r.from_y, r.to.x, r.to.y,
-                 static_cast<unsigned>(r.to.w), static_cast<unsigned>(r.to.h), False);
+    const auto w = static_cast<unsigned>(r.to.w);
+    const auto h = static_cast<unsigned>(r.to.h);
+    if (p.pixmap != 0) {
+      XCopyArea(p.display, p.pixmap, p.window, p.gc, r.to.x, r.from_y, w, h, r.to.x, r.to.y);
+    } else {
+      XShmPutImage(p.display, p.window, p.gc, p.image, r.to.x, r.from_y, r.to.x, r.to.y, w, h,
+                   False);
+    }
   }
   // The scaler must not paint the shared pixels while the server still reads them.
   XSync(p.display, False);

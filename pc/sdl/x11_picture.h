@@ -12,7 +12,8 @@ namespace pc::sdl {
 // The window's pixels on SDL's X11 backend, kept in memory shared with the X server:
 // the server copies a row into every window row that repeats it, and a row's pixels
 // into the parts of another row that repeat them, so the scaler writes each distinct
-// row once (SDL's own window surface would need every row written).
+// row once (SDL's own window surface would need every row written). The server reads
+// the memory as a pixmap where it shares it so, else as an image.
 class X11Picture {
  public:
   // The pixels for `window`, `width` x `height`: null when the window is not an X11 one,

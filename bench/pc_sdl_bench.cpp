@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -85,27 +86,28 @@ class Server {
     thread_.join();
   }
   // Shows `rects` and returns once they are shown.
-  void Show(const std::vector<pc::sdl::ShownRect>& rects) {
+  void Show(std::span<const pc::sdl::ShownRect> rects) {
     std::unique_lock lock(mutex_);
-    rects_ = &rects;
+    rects_ = rects;
+    showing_ = true;
     wake_.notify_all();
-    wake_.wait(lock, [&] { return rects_ == nullptr; });
+    wake_.wait(lock, [&] { return !showing_; });
   }
 
  private:
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || rects_ != nullptr; });
+      wake_.wait(lock, [&] { return stop_ || showing_; });
       if (stop_) return;
-      for (const pc::sdl::ShownRect& r : *rects_) {
+      for (const pc::sdl::ShownRect& r : rects_) {
         for (int y = 0; y < r.to.h; ++y) {
           std::memcpy(&shown_[static_cast<size_t>(r.to.y + y) * pitch_ + r.to.x],
                       &pixels_[static_cast<size_t>(r.from_y + y) * pitch_ + r.to.x],
                       static_cast<size_t>(r.to.w) * sizeof(uint32_t));
         }
       }
-      rects_ = nullptr;
+      showing_ = false;
       wake_.notify_all();
     }
   }
@@ -115,7 +117,8 @@ class Server {
   std::vector<uint32_t> shown_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  const std::vector<pc::sdl::ShownRect>* rects_ = nullptr;
+  std::span<const pc::sdl::ShownRect> rects_;
+  bool showing_ = false;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -135,7 +138,7 @@ void Run(benchmark::State& state, const std::vector<std::vector<uint8_t>>& frame
   size_t next = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<pc::sdl::ShownRect> shown = scaler.Draw(frames[next], colours);
+    const std::span<const pc::sdl::ShownRect> shown = scaler.Draw(frames[next], colours);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     server.Show(shown);

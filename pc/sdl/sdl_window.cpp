@@ -257,7 +257,7 @@ void SdlWindow::Present(const GraphicsScreen& screen, const Mouse* mouse) {
     DrawPointer(frame_, mouse->x(), mouse->y(), mouse->shape());
   }
   if (!PrepareSurface()) return;
-  const std::vector<ShownRect> shown = scaler_.Draw(frame_, colours);
+  const std::span<const ShownRect> shown = scaler_.Draw(frame_, colours);
   if (shown.empty()) return;
   if (x11_ != nullptr) {
     x11_->Show(shown);

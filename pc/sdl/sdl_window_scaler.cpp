@@ -310,9 +310,10 @@ void FrameScaler::PaintDifferences(std::span<const uint8_t> frame, int y, const 
   }
 }
 
-std::vector<ShownRect> FrameScaler::Draw(std::span<const uint8_t> frame,
-                                          const FrameColours& colours) {
-  std::vector<ShownRect> shown;
+std::span<const ShownRect> FrameScaler::Draw(std::span<const uint8_t> frame,
+                                              const FrameColours& colours) {
+  std::vector<ShownRect>& shown = shown_;
+  shown.clear();
   if (frame.size() != last_.size() || target_.pixels == nullptr) return shown;
   const ViewRect& view = layout_.view;
   if ((view.w == 0 || view.h == 0) && !whole_) return shown;

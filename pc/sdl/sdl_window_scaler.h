@@ -51,8 +51,8 @@ class FrameScaler {
   // A new window surface or layout: the next Draw paints the whole target.
   void Reset(const PictureLayout& layout, const PixelTarget& target);
   // Paints `frame` (640 x 350) in `colours` and returns the window pixels to show again
-  // (none when nothing changed).
-  std::vector<ShownRect> Draw(std::span<const uint8_t> frame, const FrameColours& colours);
+  // (none when nothing changed), kept until the next Draw or Reset.
+  std::span<const ShownRect> Draw(std::span<const uint8_t> frame, const FrameColours& colours);
 
  private:
   // One axis of the box filter in fixed point: window pixel i takes `count[i]` screen
@@ -104,6 +104,7 @@ class FrameScaler {
   std::vector<int> first_span_;
   std::vector<Span> row_spans_;   // a window row's spans, while it is written
   std::vector<uint32_t> mixed_;   // a window pixel's colour in each screen row it takes
+  std::vector<ShownRect> shown_;    // what Draw returned last
   std::vector<ShownRect> patches_;  // painted runs of rows shown over their upper row's pixels
   bool whole_ = true;
 };

@@ -31,7 +31,8 @@ struct Frame {
   FrameColours colours{};
 };
 std::vector<ShownRect> Draw(FrameScaler& scaler, const Frame& frame) {
-  return scaler.Draw(frame.values, frame.colours);
+  const auto shown = scaler.Draw(frame.values, frame.colours);
+  return {shown.begin(), shown.end()};
 }
 // Every value a colour of its own, from `seed` on.
 FrameColours RandomColours(uint32_t seed) {

@@ -286,6 +286,81 @@ TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) 
   EXPECT_GT(mixed, 300);
 }
 
+// Each channel's mean of two colours with weights out of 256, rounded.
+uint32_t Mean(uint32_t a, uint32_t b, uint32_t weight_a, uint32_t weight_b) {
+  uint32_t mean = 0;
+  for (const int shift : {0, 8, 16}) {
+    mean |= ((((a >> shift) & 0xFF) * weight_a + ((b >> shift) & 0xFF) * weight_b + 128) >> 8)
+            << shift;
+  }
+  return mean;
+}
+// One axis's taps with the scaler's weights out of 256: rounded, the heavier of two
+// taking what the rounding left over (the first of two alike).
+std::vector<std::vector<std::pair<int, uint32_t>>> Weights(int source, int whole, int output) {
+  const auto taps = AxisTaps(source, whole, output);
+  const int64_t total = int64_t{whole} * source;
+  std::vector<std::vector<std::pair<int, uint32_t>>> weights(taps.size());
+  for (size_t i = 0; i < taps.size(); ++i) {
+    uint32_t sum = 0;
+    for (const Tap& tap : taps[i]) {
+      weights[i].emplace_back(tap.source,
+                              static_cast<uint32_t>((tap.weight * 256 + total / 2) / total));
+      sum += weights[i].back().second;
+    }
+    auto& w = weights[i];
+    (w.size() == 2 && w[1].second > w[0].second ? w[1] : w[0]).second += 256 - sum;
+  }
+  return weights;
+}
+
+// Every window pixel of a sharp picture of random colours is the mean across of the one
+// or two screen pixels its box covers, in each of the one or two screen rows it covers,
+// then the mean of those down: at window sizes that scale by whole steps and by parts,
+// from 1 x to the 3840 x 2160 desktop's.
+TEST(SdlWindowScalerTest, EverySharpPixelIsTheMeanOfTheScreenPixelsItCovers) {
+  Frame frame;
+  frame.colours = RandomColours(17);
+  uint32_t seed = 9;
+  for (uint8_t& p : frame.values) {
+    seed = seed * 1103515245 + 12345;
+    // Runs of a value now and then, as strokes and background have.
+    p = (seed >> 28) < 6 ? static_cast<uint8_t>(seed >> 16) : p;
+  }
+  for (const auto& [w, h] : {std::pair{640, 480}, {700, 525}, {1278, 958}, {1440, 1080},
+                             {2880, 2160}, {1001, 777}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const PictureLayout layout = LayOut(ScaleMode::kSharp, w, h);
+    Window window(w, h);
+    FrameScaler scaler;
+    scaler.Reset(layout, window.target());
+    Draw(scaler, frame);
+    const ViewRect& v = layout.view;
+    const auto across = Weights(kWidth, layout.whole_x, v.w);
+    const auto down = Weights(kHeight, layout.whole_y, v.h);
+    for (int y = 0; y < v.h; ++y) {
+      ASSERT_LE(down[y].size(), 2u);
+      uint32_t row_colour[2] = {0, 0};
+      for (int x = 0; x < v.w; ++x) {
+        ASSERT_LE(across[x].size(), 2u);
+        for (size_t r = 0; r < down[y].size(); ++r) {
+          const auto colour = [&](size_t c) {
+            return frame.colours[frame.at(across[x][c].first, down[y][r].first)];
+          };
+          row_colour[r] = across[x].size() == 1 ? colour(0)
+                                                : Mean(colour(0), colour(1), across[x][0].second,
+                                                       across[x][1].second);
+        }
+        const uint32_t expected =
+            down[y].size() == 1
+                ? row_colour[0]
+                : Mean(row_colour[0], row_colour[1], down[y][0].second, down[y][1].second);
+        ASSERT_EQ(window.at(v.x + x, v.y + y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(SdlWindowScalerTest, PixelsGoInTheTargetsChannelOrder) {
   Window window(640, 480);
   PixelTarget target = window.target();

@@ -72,7 +72,7 @@ TEST_F(SdlKeyboardTest, DroppingTypedKeysTakesEveryEventSoFar) {
   keyboard_.DropTyped();
   EXPECT_EQ(keyboard_.Poll(), std::nullopt);
   Press(SDLK_F3);
-  SDL_Delay(2);  // the events are read at most once a millisecond
+  SDL_Delay(SdlEvents::kPumpIntervalMs + 1);  // the events are read at most this often
   EXPECT_EQ(keyboard_.Poll(), Key::Extended(61));
 }
 
@@ -82,7 +82,7 @@ TEST_F(SdlKeyboardTest, AClosedWindowOrAStopSignalGivesEscAtPollsAndNothingAtWai
   for (const bool by_signal : {false, true}) {
     SCOPED_TRACE(by_signal);
     Press(SDLK_F1);
-    SDL_Delay(2);
+    SDL_Delay(SdlEvents::kPumpIntervalMs + 1);
     const std::optional<Key> before = keyboard_.Poll();
     ASSERT_TRUE(before.has_value());
     EXPECT_EQ(*before, Key::Extended(59));
@@ -92,7 +92,7 @@ TEST_F(SdlKeyboardTest, AClosedWindowOrAStopSignalGivesEscAtPollsAndNothingAtWai
     } else {
       CloseWindow();
     }
-    SDL_Delay(2);  // the events are read at most once a millisecond
+    SDL_Delay(SdlEvents::kPumpIntervalMs + 1);  // the events are read at most this often
     for (int i = 0; i < 3; ++i) EXPECT_EQ(keyboard_.Poll(), Key::Char(keys::kEsc)) << i;
     EXPECT_EQ(keyboard_.Wait(), std::nullopt);
     EXPECT_EQ(keyboard_.Wait(), std::nullopt);

@@ -25,7 +25,7 @@ int ButtonBit(uint8_t sdl_button) {
 void SdlEvents::Pump(bool now) {
   if (!window_.video_available()) return;
   const uint64_t ms = SDL_GetTicks64();
-  if (!now && pumped_ && ms == last_pump_ms_) return;
+  if (!now && pumped_ && ms - last_pump_ms_ < kPumpIntervalMs) return;
   pumped_ = true;
   last_pump_ms_ = ms;
   SDL_Event event;

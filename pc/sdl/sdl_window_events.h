@@ -21,7 +21,11 @@ class SdlEvents {
 
   void set_mouse(Mouse* mouse) { mouse_ = mouse; }
 
-  // Reads what is pending, at most about once a millisecond unless `now` is true; the
+  // How often a program that polls in a busy loop reads the window's events: a quarter
+  // of a frame, well below what a key press or a drag can be seen to wait; each read asks
+  // the display server.
+  static constexpr uint64_t kPumpIntervalMs = 4;
+  // Reads what is pending, at most once every kPumpIntervalMs unless `now` is true; the
   // calls in between cost only a clock read.
   void Pump(bool now = false);
   // Sleeps until an event comes or `timeout_ms` has passed, then reads what is pending.

@@ -280,6 +280,16 @@ void FrameScaler::PaintRow(std::span<const uint8_t> frame, int y, int begin, int
   }
 }
 
+void FrameScaler::CopySpans(int from, int to) {
+  const uint32_t* source = target_.pixels + static_cast<ptrdiff_t>(from) * target_.pitch;
+  uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(to) * target_.pitch;
+  for (const Span& span : row_spans_) {
+    const int x = layout_.view.x + span.begin;
+    std::memcpy(here + x, source + x,
+                static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+  }
+}
+
 void FrameScaler::PaintDifferences(std::span<const uint8_t> frame, int y, const Span& span) {
   const uint8_t* upper = frame.data() + static_cast<size_t>(rows_.first[y]) * kWidth;
   const uint8_t* lower = upper + kWidth;
@@ -311,7 +321,7 @@ void FrameScaler::PaintDifferences(std::span<const uint8_t> frame, int y, const 
 }
 
 std::span<const ShownRect> FrameScaler::Draw(std::span<const uint8_t> frame,
-                                              const FrameColours& colours) {
+                                             const FrameColours& colours) {
   std::vector<ShownRect>& shown = shown_;
   shown.clear();
   if (frame.size() != last_.size() || target_.pixels == nullptr) return shown;
@@ -393,30 +403,22 @@ std::span<const ShownRect> FrameScaler::Draw(std::span<const uint8_t> frame,
       // The display repeats that row here.
     } else if (rows == 1 && y > 0 && rows_.count[y - 1] == 1 && rows_.first[y - 1] == top) {
       // The row above shows the same screen row and was just painted over the same spans.
-      const uint32_t* above = target_.pixels + static_cast<ptrdiff_t>(at - 1) * target_.pitch;
-      uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(at) * target_.pitch;
-      for (const Span& span : row_spans_) {
-        std::memcpy(here + view.x + span.begin, above + view.x + span.begin,
-                    static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
-      }
+      CopySpans(at - 1, at);
     } else if (rows == 2 && alone_[top] >= 0) {
-      // Between two screen rows that are mostly alike: the upper one as painted above (on a
-      // target that shares rows, shown from there), then the pixels where the two differ.
-      const uint32_t* upper =
-          target_.pixels + static_cast<ptrdiff_t>(alone_[top]) * target_.pitch + view.x;
-      uint32_t* here = target_.pixels + static_cast<ptrdiff_t>(at) * target_.pitch + view.x;
-      for (const Span& span : row_spans_) {
-        if (target_.shared_rows) {
-          // Only the spans: between them this row's pixels are not the upper one's.
-          close_run();
-          shown.push_back(ShownRect{{view.x + span.begin, at, span.end - span.begin, 1},
-                                    alone_[top]});
-        } else {
-          std::memcpy(here + span.begin, upper + span.begin,
-                      static_cast<size_t>(span.end - span.begin) * sizeof(uint32_t));
+      // Between two screen rows that are mostly alike: the upper one as painted above, then
+      // the pixels where the two differ. A target that shares rows shows the upper one's
+      // from there, over the spans only: between them this row's pixels are not the upper
+      // one's.
+      if (target_.shared_rows) {
+        close_run();
+        for (const Span& span : row_spans_) {
+          shown.push_back(
+              ShownRect{{view.x + span.begin, at, span.end - span.begin, 1}, alone_[top]});
         }
-        PaintDifferences(frame, y, span);
+      } else {
+        CopySpans(alone_[top], at);
       }
+      for (const Span& span : row_spans_) PaintDifferences(frame, y, span);
       if (target_.shared_rows) continue;
     } else {
       for (const Span& span : row_spans_) PaintRow(frame, y, span.begin, span.end);

@@ -82,6 +82,8 @@ class FrameScaler {
                  uint32_t weight_lower, uint32_t* out, const Span& span) const;
   // Paints window columns [begin, end) of window row `y` of the picture.
   void PaintRow(std::span<const uint8_t> frame, int y, int begin, int end);
+  // Copies the pixels of `row_spans_` from target row `from` into target row `to`.
+  void CopySpans(int from, int to);
   // Paints the window pixels of `span` in window row `y`, which takes two screen rows,
   // whose boxes cover screen pixels that differ between the two; on a target that shares
   // rows, adds each painted run to `patches_`.
@@ -92,18 +94,18 @@ class FrameScaler {
   bool plain_ = true;  // the target takes 0x00RRGGBB as it is
   Axis columns_;
   Axis rows_;
-  FrameColours colours_{};        // the colours of the frame painted last
+  FrameColours colours_{};  // the colours of the frame painted last
   // Per target row: the row that holds its pixels, itself unless the target shares rows
   // and it repeats that one.
   std::vector<int> source_row_;
-  std::vector<int> alone_;        // per screen row: the first target row showing it alone
-  std::vector<uint8_t> last_;     // the frame painted last
+  std::vector<int> alone_;     // per screen row: the first target row showing it alone
+  std::vector<uint8_t> last_;  // the frame painted last
   // The window columns to repaint: screen row r's spans are spans_[first_span_[r] ..
   // first_span_[r + 1]).
   std::vector<Span> spans_;
   std::vector<int> first_span_;
-  std::vector<Span> row_spans_;   // a window row's spans, while it is written
-  std::vector<uint32_t> mixed_;   // a window pixel's colour in each screen row it takes
+  std::vector<Span> row_spans_;     // a window row's spans, while it is written
+  std::vector<uint32_t> mixed_;     // a window pixel's colour in each screen row it takes
   std::vector<ShownRect> shown_;    // what Draw returned last
   std::vector<ShownRect> patches_;  // painted runs of rows shown over their upper row's pixels
   bool whole_ = true;

@@ -34,6 +34,14 @@ std::vector<ShownRect> Draw(FrameScaler& scaler, const Frame& frame) {
   const auto shown = scaler.Draw(frame.values, frame.colours);
   return {shown.begin(), shown.end()};
 }
+// The window of `w` x `h` a fresh scaler paints `frame` into as `layout` places it.
+Window Painted(const PictureLayout& layout, int w, int h, const Frame& frame) {
+  Window window(w, h);
+  FrameScaler scaler;
+  scaler.Reset(layout, window.target());
+  Draw(scaler, frame);
+  return window;
+}
 // Every value a colour of its own, from `seed` on.
 FrameColours RandomColours(uint32_t seed) {
   FrameColours colours{};
@@ -55,10 +63,7 @@ TEST(SdlWindowScalerTest, TheIntegerPictureHasEveryRowAndColumnWhole) {
   for (const auto& [w, h] : {std::pair{640, 350}, {1280, 700}, {1920, 1080}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     const PictureLayout layout = LayOut(ScaleMode::kInteger, w, h);
-    Window window(w, h);
-    FrameScaler scaler;
-    scaler.Reset(layout, window.target());
-    Draw(scaler, frame);
+    const Window window = Painted(layout, w, h, frame);
     const ViewRect& v = layout.view;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -82,10 +87,7 @@ TEST(SdlWindowScalerTest, ASharpRowWeighsTheSameWhereverItLies) {
     Frame frame;
     frame.colours[1] = kWhite;
     for (int c = 0; c < kWidth; ++c) frame.at(c, row) = 1;
-    Window window(1280, 960);
-    FrameScaler scaler;
-    scaler.Reset(layout, window.target());
-    Draw(scaler, frame);
+    const Window window = Painted(layout, 1280, 960, frame);
     int lit = 0;
     int partial = 0;
     int first = -1;
@@ -162,10 +164,7 @@ TEST(SdlWindowScalerTest, AChangedFrameRepaintsOnlyAndAllOfWhatChanged) {
       EXPECT_FALSE(rects.empty());
       EXPECT_TRUE(Draw(scaler, frames[f]).empty()) << "nothing changed";
 
-      Window fresh(c.w, c.h);
-      FrameScaler fresh_scaler;
-      fresh_scaler.Reset(layout, fresh.target());
-      Draw(fresh_scaler, frames[f]);
+      const Window fresh = Painted(layout, c.w, c.h, frames[f]);
       ASSERT_EQ(window.pixels, fresh.pixels);
       for (int y = 0; y < c.h; ++y) {
         for (int x = 0; x < c.w; ++x) {
@@ -227,10 +226,7 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
     };
     for (const Frame& frame : frames) {
       show(Draw(scaler, frame));
-      Window fresh(c.w, c.h);
-      FrameScaler fresh_scaler;
-      fresh_scaler.Reset(layout, fresh.target());
-      Draw(fresh_scaler, frame);
+      const Window fresh = Painted(layout, c.w, c.h, frame);
       const auto [differs, _] =
           std::mismatch(shown.pixels.begin(), shown.pixels.end(), fresh.pixels.begin());
       const auto at = differs - shown.pixels.begin();
@@ -243,47 +239,6 @@ TEST(SdlWindowScalerTest, SharedRowsShowThePictureEveryRowWrittenShows) {
       EXPECT_GT(patched, 0) << "rows between two screen rows";
     }
   }
-}
-
-// A window row across the edge of two screen rows is each channel's weighted mean of
-// the two, rounded, for any colours (the sharp picture at 1280 x 960: whole columns, rows
-// boxed from three each).
-TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) {
-  Frame frame;
-  frame.colours = RandomColours(11);
-  uint32_t seed = 5;
-  for (uint8_t& p : frame.values) {
-    seed = seed * 1103515245 + 12345;
-    p = static_cast<uint8_t>(seed >> 16);
-  }
-  const PictureLayout layout = LayOut(ScaleMode::kSharp, 1280, 960);
-  ASSERT_EQ(layout.view, (ViewRect{0, 0, 1280, 960}));
-  Window window(1280, 960);
-  FrameScaler scaler;
-  scaler.Reset(layout, window.target());
-  Draw(scaler, frame);
-  const auto taps = AxisTaps(kHeight, layout.whole_y, 960);
-  const int total = layout.whole_y * kHeight;
-  int mixed = 0;
-  for (int y = 0; y < 960; ++y) {
-    if (taps[y].size() != 2) continue;
-    ++mixed;
-    // The weights out of 256, the heavier taking what rounding left over.
-    uint32_t w0 = static_cast<uint32_t>((taps[y][0].weight * 256 + total / 2) / total);
-    uint32_t w1 = static_cast<uint32_t>((taps[y][1].weight * 256 + total / 2) / total);
-    (w0 >= w1 ? w0 : w1) += 256 - w0 - w1;
-    for (int x = 0; x < 1280; ++x) {
-      const uint32_t a = frame.colours[frame.at(x / 2, taps[y][0].source)];
-      const uint32_t b = frame.colours[frame.at(x / 2, taps[y][1].source)];
-      uint32_t expected = 0;
-      for (const int shift : {0, 8, 16}) {
-        const uint32_t mean = (((a >> shift) & 0xFF) * w0 + ((b >> shift) & 0xFF) * w1 + 128) >> 8;
-        expected |= mean << shift;
-      }
-      ASSERT_EQ(window.at(x, y), expected) << x << "," << y;
-    }
-  }
-  EXPECT_GT(mixed, 300);
 }
 
 // Each channel's mean of two colours with weights out of 256, rounded.
@@ -314,6 +269,36 @@ std::vector<std::vector<std::pair<int, uint32_t>>> Weights(int source, int whole
   return weights;
 }
 
+// A window row across the edge of two screen rows is each channel's weighted mean of
+// the two, rounded, for any colours (the sharp picture at 1280 x 960: whole columns, rows
+// boxed from three each).
+TEST(SdlWindowScalerTest, ARowAcrossTwoScreenRowsMixesEveryChannelByItsWeights) {
+  Frame frame;
+  frame.colours = RandomColours(11);
+  uint32_t seed = 5;
+  for (uint8_t& p : frame.values) {
+    seed = seed * 1103515245 + 12345;
+    p = static_cast<uint8_t>(seed >> 16);
+  }
+  const PictureLayout layout = LayOut(ScaleMode::kSharp, 1280, 960);
+  ASSERT_EQ(layout.view, (ViewRect{0, 0, 1280, 960}));
+  const Window window = Painted(layout, 1280, 960, frame);
+  const auto down = Weights(kHeight, layout.whole_y, 960);
+  int mixed = 0;
+  for (int y = 0; y < 960; ++y) {
+    if (down[y].size() != 2) continue;
+    ++mixed;
+    const auto [upper, weight_upper] = down[y][0];
+    const auto [lower, weight_lower] = down[y][1];
+    for (int x = 0; x < 1280; ++x) {
+      const uint32_t a = frame.colours[frame.at(x / 2, upper)];
+      const uint32_t b = frame.colours[frame.at(x / 2, lower)];
+      ASSERT_EQ(window.at(x, y), Mean(a, b, weight_upper, weight_lower)) << x << "," << y;
+    }
+  }
+  EXPECT_GT(mixed, 300);
+}
+
 // Every window pixel of a sharp picture of random colours is the mean across of the one
 // or two screen pixels its box covers, in each of the one or two screen rows it covers,
 // then the mean of those down: at window sizes that scale by whole steps and by parts,
@@ -327,14 +312,11 @@ TEST(SdlWindowScalerTest, EverySharpPixelIsTheMeanOfTheScreenPixelsItCovers) {
     // Runs of a value now and then, as strokes and background have.
     p = (seed >> 28) < 6 ? static_cast<uint8_t>(seed >> 16) : p;
   }
-  for (const auto& [w, h] : {std::pair{640, 480}, {700, 525}, {1278, 958}, {1440, 1080},
-                             {2880, 2160}, {1001, 777}}) {
+  for (const auto& [w, h] :
+       {std::pair{640, 480}, {700, 525}, {1278, 958}, {1440, 1080}, {2880, 2160}, {1001, 777}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     const PictureLayout layout = LayOut(ScaleMode::kSharp, w, h);
-    Window window(w, h);
-    FrameScaler scaler;
-    scaler.Reset(layout, window.target());
-    Draw(scaler, frame);
+    const Window window = Painted(layout, w, h, frame);
     const ViewRect& v = layout.view;
     const auto across = Weights(kWidth, layout.whole_x, v.w);
     const auto down = Weights(kHeight, layout.whole_y, v.h);
@@ -351,10 +333,9 @@ TEST(SdlWindowScalerTest, EverySharpPixelIsTheMeanOfTheScreenPixelsItCovers) {
                                                 : Mean(colour(0), colour(1), across[x][0].second,
                                                        across[x][1].second);
         }
-        const uint32_t expected =
-            down[y].size() == 1
-                ? row_colour[0]
-                : Mean(row_colour[0], row_colour[1], down[y][0].second, down[y][1].second);
+        const uint32_t expected = down[y].size() == 1 ? row_colour[0]
+                                                      : Mean(row_colour[0], row_colour[1],
+                                                             down[y][0].second, down[y][1].second);
         ASSERT_EQ(window.at(v.x + x, v.y + y), expected) << x << "," << y;
       }
     }
